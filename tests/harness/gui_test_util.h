@@ -1,0 +1,23 @@
+// Helpers for tests that drive GTK code in-process under the virtual X server.
+#pragma once
+
+#include <functional>
+
+namespace suite_test {
+
+// True when a display was opened and gtk_init succeeded (the harness main does it).
+bool have_display();
+
+// Iterates the GTK main loop until cond() holds or timeout_ms expires.
+// Returns the final value of cond(). Never sleeps for a fixed time.
+bool iterate_until(const std::function<bool()> &cond, int timeout_ms = 5000);
+
+// Iterates the main loop until no events are pending (bounded by timeout_ms).
+void drain_events(int timeout_ms = 2000);
+
+}  // namespace suite_test
+
+// Fails the current GoogleTest test when there is no display: GUI tests always
+// run under the virtual X server, so a missing one is a broken set-up, not a skip.
+#define SUITE_REQUIRE_DISPLAY() \
+  ASSERT_TRUE(suite_test::have_display()) << "no X display (run under xvfb-run)"
