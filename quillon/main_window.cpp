@@ -1,0 +1,491 @@
+// The editor's application window: menus, toolbars, panes, notebook, status bar,
+// the window title, the geometry kept between runs, the window-level shortcuts, the
+// Force-highlighting commands and the About box.
+#include "main_window.h"
+
+#include <glib/gi18n.h>
+
+#include <cstdio>
+
+#include "classbrowser.h"
+#include "config_store.h"
+#include "editor.h"
+#include "gtkscintilla.h"
+#include "main_window_callbacks.h"
+#include "menus.h"
+#include "pending_features.h"
+#include "preferences.h"
+#include "tab.h"
+
+MainWindow main_window;
+
+namespace {
+
+// The fixed place of the icon; the installed copy and the build tree's copy are
+// looked at after it.
+constexpr const char *kFixedIconPath = "/usr/local/share/pixmaps/quillon.png";
+
+// Line state the HTML lexer gives lines inside a PHP section.
+constexpr gint kPhpSectionLineState = 274;
+
+// Longest selection Ctrl+I copies into the search entry, in bytes.
+constexpr gint kSearchSelectionMax = 25;
+
+bool editing_tab_current() {
+  Editor *editor = main_window.current_editor;
+  return editor != nullptr && editor->kind != KIND_HELP && editor->scintilla != nullptr;
+}
+
+GtkScintilla *current_scintilla() { return GTK_SCINTILLA(main_window.current_editor->scintilla); }
+
+// ---------------------------------------------------------------- toolbars
+
+struct ToolButton {
+  // The current theme's icon for the stock image: gtk-new, gtk-open, gtk-save,
+  // gtk-save-as, gtk-close, gtk-undo, gtk-redo, gtk-cut, gtk-copy, gtk-paste,
+  // gtk-find and gtk-find-and-replace in turn.
+  const char *icon_name;
+  const char *tooltip;
+  GCallback handler;
+  GtkWidget *MainWindow::*field;
+};
+
+// A row with no icon is a space between groups of buttons.
+const ToolButton main_toolbar_buttons[] = {
+    {"document-new", N_("New File"), G_CALLBACK(on_new1_activate), &MainWindow::button_new},
+    {"document-open", N_("Open File"), G_CALLBACK(on_open1_activate), &MainWindow::button_open},
+    {"document-save", N_("Save File"), G_CALLBACK(on_save1_activate), &MainWindow::button_save},
+    {"document-save-as", N_("Save File As..."), G_CALLBACK(on_save_as1_activate),
+     &MainWindow::button_save_as},
+    {"window-close", N_("Close File"), G_CALLBACK(on_close1_activate), &MainWindow::button_close},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"edit-undo", N_("Undo last change"), G_CALLBACK(on_undo1_activate), &MainWindow::button_undo},
+    {"edit-redo", N_("Redo last change"), G_CALLBACK(on_redo1_activate), &MainWindow::button_redo},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"edit-cut", N_("Cut current selection"), G_CALLBACK(on_cut1_activate), &MainWindow::button_cut},
+    {"edit-copy", N_("Copy current selection"), G_CALLBACK(on_copy1_activate),
+     &MainWindow::button_copy},
+    {"edit-paste", N_("Paste current selection"), G_CALLBACK(on_paste1_activate),
+     &MainWindow::button_paste},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"edit-find", N_("Find text"), G_CALLBACK(on_find1_activate), &MainWindow::button_find},
+    {"edit-find-replace", N_("Find/Replace text"), G_CALLBACK(on_replace1_activate),
+     &MainWindow::button_replace},
+};
+
+void toolbar_add_space(GtkToolbar *toolbar) {
+  GtkToolItem *space = gtk_separator_tool_item_new();
+  gtk_separator_tool_item_set_draw(GTK_SEPARATOR_TOOL_ITEM(space), FALSE);
+  gtk_toolbar_insert(toolbar, space, -1);
+}
+
+void toolbar_add_widget(GtkToolbar *toolbar, GtkWidget *widget) {
+  GtkToolItem *holder = gtk_tool_item_new();
+  gtk_container_add(GTK_CONTAINER(holder), widget);
+  gtk_toolbar_insert(toolbar, holder, -1);
+}
+
+GtkWidget *create_main_toolbar() {
+  GtkWidget *toolbar = gtk_toolbar_new();
+  gtk_widget_set_name(toolbar, "toolbar1");
+  gtk_container_set_border_width(GTK_CONTAINER(toolbar), 1);
+  gtk_toolbar_set_style(GTK_TOOLBAR(toolbar), GTK_TOOLBAR_ICONS);
+  for (const ToolButton &row : main_toolbar_buttons) {
+    if (row.icon_name == nullptr) {
+      toolbar_add_space(GTK_TOOLBAR(toolbar));
+      continue;
+    }
+    GtkToolItem *button = gtk_tool_button_new(nullptr, nullptr);
+    gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(button), row.icon_name);
+    gtk_tool_item_set_tooltip_text(button, _(row.tooltip));
+    g_signal_connect(button, "clicked", row.handler, nullptr);
+    gtk_toolbar_insert(GTK_TOOLBAR(toolbar), button, -1);
+    main_window.*row.field = GTK_WIDGET(button);
+  }
+  return toolbar;
+}
+
+GtkWidget *create_search_toolbar() {
+  GtkWidget *toolbar = gtk_toolbar_new();
+  gtk_widget_set_name(toolbar, "toolbar_search");
+  gtk_container_set_border_width(GTK_CONTAINER(toolbar), 1);
+  GtkToolbar *bar = GTK_TOOLBAR(toolbar);
+
+  main_window.search_label = gtk_label_new(_("Search for: "));
+  toolbar_add_widget(bar, main_window.search_label);
+  main_window.search_entry = gtk_entry_new();
+  gtk_widget_set_tooltip_text(main_window.search_entry, _("Incremental search"));
+  g_signal_connect_after(main_window.search_entry, "insert_text", G_CALLBACK(inc_search_typed),
+                         nullptr);
+  g_signal_connect_after(main_window.search_entry, "key_release_event",
+                         G_CALLBACK(inc_search_key_release_event), nullptr);
+  g_signal_connect_after(main_window.search_entry, "activate", G_CALLBACK(inc_search_activate),
+                         nullptr);
+  toolbar_add_widget(bar, main_window.search_entry);
+
+  toolbar_add_space(bar);
+
+  main_window.goto_label = gtk_label_new(_("Go to line: "));
+  toolbar_add_widget(bar, main_window.goto_label);
+  main_window.goto_entry = gtk_entry_new();
+  gtk_entry_set_max_length(GTK_ENTRY(main_window.goto_entry), 6);
+  gtk_entry_set_width_chars(GTK_ENTRY(main_window.goto_entry), 7);
+  gtk_widget_set_tooltip_text(main_window.goto_entry, _("Go to line"));
+  g_signal_connect_after(main_window.goto_entry, "activate", G_CALLBACK(goto_line_activate),
+                         nullptr);
+  toolbar_add_widget(bar, main_window.goto_entry);
+  return toolbar;
+}
+
+// A status area with a progress area beside it; the user cannot act on either.
+GtkWidget *create_status_area() {
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  GtkWidget *progress = gtk_progress_bar_new();
+  gtk_widget_set_valign(progress, GTK_ALIGN_CENTER);
+  gtk_box_pack_start(GTK_BOX(box), progress, FALSE, FALSE, 4);
+  main_window.appbar = gtk_statusbar_new();
+  gtk_box_pack_start(GTK_BOX(box), main_window.appbar, TRUE, TRUE, 0);
+  return box;
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+constexpr guint kShift = GDK_SHIFT_MASK;
+constexpr guint kCtrl = GDK_CONTROL_MASK;
+
+// Each returns whether the key was handled.
+gboolean shortcut_previous_page() {
+  gtk_notebook_prev_page(GTK_NOTEBOOK(main_window.notebook));
+  return TRUE;
+}
+
+gboolean shortcut_next_page() {
+  gtk_notebook_next_page(GTK_NOTEBOOK(main_window.notebook));
+  return TRUE;
+}
+
+gboolean shortcut_search_selection() {
+  if (!editing_tab_current()) return TRUE;
+  GtkScintilla *sci = current_scintilla();
+  const gint start = gtk_scintilla_get_selection_start(sci);
+  const gint end = gtk_scintilla_get_selection_end(sci);
+  const gint length = end - start;
+  if (length >= 1 && length <= kSearchSelectionMax) {
+    g_autofree gchar *text = gtk_scintilla_get_text_range(sci, start, end, nullptr);
+    gtk_entry_set_text(GTK_ENTRY(main_window.search_entry), text);
+  }
+  gtk_widget_grab_focus(main_window.search_entry);
+  return TRUE;
+}
+
+gboolean shortcut_pass_to_menus() { return FALSE; }
+
+gboolean shortcut_goto_line() {
+  gtk_widget_grab_focus(main_window.goto_entry);
+  return TRUE;
+}
+
+gboolean shortcut_call_tip() {
+  if (editing_tab_current()) {
+    GtkScintilla *sci = current_scintilla();
+    show_call_tip(GTK_WIDGET(sci), gtk_scintilla_get_current_pos(sci));
+  }
+  return TRUE;
+}
+
+gboolean shortcut_template() {
+  template_find_and_insert();
+  return TRUE;
+}
+
+gboolean shortcut_complete() {
+  if (!editing_tab_current()) return FALSE;
+  Editor *editor = main_window.current_editor;
+  GtkScintilla *sci = current_scintilla();
+  const gint pos = gtk_scintilla_get_current_pos(sci);
+  const gint line = gtk_scintilla_line_from_position(sci, pos);
+  if (gtk_scintilla_get_line_state(sci, line) != kPhpSectionLineState) return TRUE;
+  const gint word_start = gtk_scintilla_word_start_position(sci, pos - 1, TRUE);
+  const gint word_end = gtk_scintilla_word_end_position(sci, pos - 1, TRUE);
+  if (pos >= 2 && gtk_scintilla_get_char_at(sci, pos - 2) == '-' &&
+      gtk_scintilla_get_char_at(sci, pos - 1) == '>') {
+    autocomplete_member_function(GTK_WIDGET(sci), word_start, word_end);
+    return TRUE;
+  }
+  switch (editor->kind) {
+    case KIND_PHP: autocomplete_word(GTK_WIDGET(sci), word_start, word_end); break;
+    case KIND_CSS: css_autocomplete_word(GTK_WIDGET(sci), word_start, word_end); break;
+    case KIND_SQL: sql_autocomplete_word(GTK_WIDGET(sci), word_start, word_end); break;
+    default: break;
+  }
+  return TRUE;
+}
+
+struct Shortcut {
+  guint key;        // key value; also matched: `other_key`
+  guint other_key;  // the other case of a letter, or the key itself
+  guint held;       // modifiers (of Shift and Control) that must be held
+  guint not_held;   // modifiers (of Shift and Control) that must not be held
+  gboolean (*action)();
+};
+
+// Tried from top to bottom; the first row that matches decides.
+const Shortcut window_shortcuts[] = {
+    {GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab, kShift | kCtrl, 0, shortcut_previous_page},
+    {GDK_KEY_Tab, GDK_KEY_Tab, kCtrl, 0, shortcut_next_page},
+    {GDK_KEY_i, GDK_KEY_I, kCtrl, kShift, shortcut_search_selection},
+    {GDK_KEY_i, GDK_KEY_I, kCtrl | kShift, 0, shortcut_pass_to_menus},
+    {GDK_KEY_g, GDK_KEY_G, kCtrl, 0, shortcut_goto_line},
+    {GDK_KEY_space, GDK_KEY_space, kShift | kCtrl, 0, shortcut_call_tip},
+    {GDK_KEY_j, GDK_KEY_J, kCtrl, 0, shortcut_template},
+    {GDK_KEY_space, GDK_KEY_space, kCtrl, 0, shortcut_complete},
+};
+
+// ---------------------------------------------------------------- helpers
+
+void force_language(void (*set_language)(Editor *)) {
+  if (editing_tab_current()) set_language(main_window.current_editor);
+}
+
+std::string directory_above(const char *dir) {
+  g_autofree gchar *parent = g_path_get_dirname(dir);
+  return parent;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- window
+
+std::string main_window_icon_path() {
+  const char *override_path = g_getenv("QUILLON_ICON");
+  if (override_path != nullptr && *override_path != '\0') return override_path;
+  const std::string candidates[] = {
+      kFixedIconPath,
+      directory_above(QUILLON_DATADIR) + "/pixmaps/quillon.png",
+      directory_above(QUILLON_BUILD_DATADIR) + "/pixmaps/quillon.png",
+  };
+  for (const std::string &path : candidates)
+    if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;
+  return kFixedIconPath;
+}
+
+void main_window_create() {
+  {
+    g_autoptr(GError) error = nullptr;
+    if (!gtk_window_set_default_icon_from_file(main_window_icon_path().c_str(), &error))
+      printf("WARNING: cannot load the window icon: %s\n", error->message);
+  }
+
+  main_window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(main_window.window, "Quillon");
+  gtk_window_set_title(GTK_WINDOW(main_window.window), _("Quillon"));
+  preferences_apply();
+
+  GtkWidget *contents = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(main_window.window), contents);
+
+  GtkAccelGroup *accel_group = gtk_accel_group_new();
+  gtk_window_add_accel_group(GTK_WINDOW(main_window.window), accel_group);
+  g_object_unref(accel_group);
+  std::vector<MenuHint> hints;
+  GtkWidget *menu_bar = menus_create(accel_group, &hints);
+  gtk_box_pack_start(GTK_BOX(contents), menu_bar, FALSE, FALSE, 0);
+
+  GtkWidget *status_area = create_status_area();
+  menus_install_hints(hints, GTK_STATUSBAR(main_window.appbar));
+
+  main_window_update_reopen_menu();
+  plugin_setup_menu();
+
+  main_window.main_toolbar = create_main_toolbar();
+  gtk_box_pack_start(GTK_BOX(contents), main_window.main_toolbar, FALSE, FALSE, 0);
+  main_window.search_toolbar = create_search_toolbar();
+  gtk_box_pack_start(GTK_BOX(contents), main_window.search_toolbar, FALSE, FALSE, 0);
+
+  main_window_create_panes();
+  gtk_box_pack_start(GTK_BOX(contents), main_window.main_vertical_pane, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(contents), status_area, FALSE, FALSE, 0);
+  main_window_fill_panes();
+
+  function_list_prepare();
+
+  g_signal_connect(main_window.window, "delete_event", G_CALLBACK(main_window_delete_event),
+                   nullptr);
+  g_signal_connect(main_window.window, "destroy", G_CALLBACK(main_window_destroy_event), nullptr);
+  g_signal_connect(main_window.window, "key_press_event", G_CALLBACK(main_window_key_press_event),
+                   nullptr);
+  g_signal_connect(main_window.window, "size_allocate", G_CALLBACK(main_window_resize), nullptr);
+  g_signal_connect(main_window.window, "size_allocate", G_CALLBACK(classbrowser_accept_size),
+                   nullptr);
+
+  main_window.clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_widget_show_all(main_window.window);
+  // The syntax-check output appears when a check runs and goes with its Clear command.
+  gtk_widget_hide(main_window.lint_scrolled_window);
+  update_app_title();
+}
+
+void main_window_create_panes() {
+  main_window.main_vertical_pane = gtk_paned_new(GTK_ORIENTATION_VERTICAL);
+  main_window.main_horizontal_pane = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_paned_pack1(GTK_PANED(main_window.main_vertical_pane), main_window.main_horizontal_pane,
+                  FALSE, TRUE);
+}
+
+void main_window_fill_panes() {
+  // Syntax-check output below the work area.
+  main_window.lint_scrolled_window = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(main_window.lint_scrolled_window),
+                                 GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_paned_pack2(GTK_PANED(main_window.main_vertical_pane), main_window.lint_scrolled_window,
+                  FALSE, TRUE);
+  main_window.lint_view = gtk_tree_view_new();
+  gtk_widget_set_size_request(main_window.lint_view, 80, 80);
+  gtk_container_add(GTK_CONTAINER(main_window.lint_scrolled_window), main_window.lint_view);
+  main_window.lint_renderer = gtk_cell_renderer_text_new();
+  main_window.lint_column = gtk_tree_view_column_new_with_attributes(
+      _("Syntax Check Output"), main_window.lint_renderer, "text", 0, nullptr);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(main_window.lint_view), main_window.lint_column);
+  main_window.lint_selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(main_window.lint_view));
+  gtk_tree_selection_set_mode(main_window.lint_selection, GTK_SELECTION_SINGLE);
+  g_signal_connect(main_window.lint_selection, "changed", G_CALLBACK(lint_row_activated), nullptr);
+
+  // Class browser on the left: the tree over its five-column store, and the
+  // label under it.
+  GtkWidget *browser_box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_paned_pack1(GTK_PANED(main_window.main_horizontal_pane), browser_box, FALSE, TRUE);
+  main_window.classbrowser_scrolled_window = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(main_window.classbrowser_scrolled_window),
+                                 GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_box_pack_start(GTK_BOX(browser_box), main_window.classbrowser_scrolled_window, TRUE, TRUE, 0);
+  main_window.classbrowser_store = gtk_tree_store_new(
+      CLASSBROWSER_N_COLUMNS, G_TYPE_STRING, G_TYPE_INT, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT);
+  main_window.classbrowser_view =
+      gtk_tree_view_new_with_model(GTK_TREE_MODEL(main_window.classbrowser_store));
+  g_object_unref(main_window.classbrowser_store);  // the view keeps it for the whole run
+  gtk_container_add(GTK_CONTAINER(main_window.classbrowser_scrolled_window),
+                    main_window.classbrowser_view);
+  GtkTreeViewColumn *name_column = gtk_tree_view_column_new_with_attributes(
+      _("Name"), gtk_cell_renderer_text_new(), "text", NAME_COLUMN, nullptr);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(main_window.classbrowser_view), name_column);
+  main_window.classbrowser_selection =
+      gtk_tree_view_get_selection(GTK_TREE_VIEW(main_window.classbrowser_view));
+  gtk_tree_selection_set_mode(main_window.classbrowser_selection, GTK_SELECTION_SINGLE);
+
+  GtkWidget *label_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_box_pack_end(GTK_BOX(browser_box), label_box, FALSE, FALSE, 4);
+  main_window.classbrowser_label = gtk_label_new(_("FILE: "));
+  gtk_label_set_xalign(GTK_LABEL(main_window.classbrowser_label), 0.0f);
+  gtk_label_set_justify(GTK_LABEL(main_window.classbrowser_label), GTK_JUSTIFY_LEFT);
+  gtk_box_pack_start(GTK_BOX(label_box), main_window.classbrowser_label, FALSE, FALSE, 4);
+
+  // The notebook of document tabs on the right.
+  main_window.notebook = gtk_notebook_new();
+  gtk_notebook_set_scrollable(GTK_NOTEBOOK(main_window.notebook), TRUE);
+  gtk_widget_set_size_request(main_window.notebook, 400, 400);
+  gtk_paned_pack2(GTK_PANED(main_window.main_horizontal_pane), main_window.notebook, TRUE, TRUE);
+  g_signal_connect(main_window.notebook, "switch_page", G_CALLBACK(on_notebook_switch_page),
+                   nullptr);
+
+  move_classbrowser_position();
+  if (config_get_int("Quillon/main_window/classbrowser_hidden=0") == 1) classbrowser_hide();
+}
+
+// ---------------------------------------------------------------- title
+
+std::string get_differing_part_editor(Editor *editor) {
+  std::vector<std::string> names;
+  g_autofree gchar *cwd = g_get_current_dir();
+  names.emplace_back(cwd);
+  for (GSList *node = editors; node != nullptr; node = node->next) {
+    const Editor *tab = static_cast<const Editor *>(node->data);
+    if (tab->kind == KIND_PLAIN && tab->file_fullname != nullptr)
+      names.emplace_back(tab->file_fullname->str);
+  }
+  return get_differing_part(names, editor->file_fullname->str);
+}
+
+void update_app_title() {
+  if (main_window.window == nullptr) return;
+  Editor *editor = main_window.current_editor;
+  std::string title;
+  if (editor != nullptr && editor->file_fullname != nullptr) {
+    title = get_differing_part_editor(editor);
+    title += editor->saved ? _(" - Quillon") : _(" (amended) - Quillon");
+  } else {
+    title = _("Quillon");
+  }
+  gtk_window_set_title(GTK_WINDOW(main_window.window), title.c_str());
+}
+
+// ---------------------------------------------------------------- handlers
+
+void on_notebook_switch_page(GtkNotebook *notebook, GtkWidget *, guint page_num, gpointer) {
+  GtkWidget *page = gtk_notebook_get_nth_page(notebook, static_cast<gint>(page_num));
+  if (Editor *editor = editor_find_from_scintilla(page)) {
+    gtk_scintilla_grab_focus(GTK_SCINTILLA(page));
+    main_window.current_editor = editor;
+  } else if (Editor *help = editor_find_from_help(page)) {
+    main_window.current_editor = help;
+  } else {
+    printf(_("Unable to get data for page %d\n"), static_cast<gint>(page_num));
+  }
+  if (!is_app_closing) update_app_title();
+}
+
+gboolean main_window_key_press_event(GtkWidget *, GdkEventKey *event, gpointer) {
+  if (main_window.notebook == nullptr) return FALSE;
+  const guint state = event->state & (kShift | kCtrl);
+  for (const Shortcut &row : window_shortcuts) {
+    if (event->keyval != row.key && event->keyval != row.other_key) continue;
+    if ((state & row.held) != row.held || (state & row.not_held) != 0) continue;
+    return row.action();
+  }
+  return FALSE;
+}
+
+void main_window_resize(GtkWidget *, GdkRectangle *allocation, gpointer) {
+  main_window_size_save_details(allocation->x, allocation->y, allocation->width,
+                                allocation->height);
+}
+
+void classbrowser_accept_size(GtkWidget *, GdkRectangle *, gpointer) {
+  save_classbrowser_position();
+}
+
+void force_php(GtkWidget *, gpointer) { force_language(set_editor_to_php); }
+void force_css(GtkWidget *, gpointer) { force_language(set_editor_to_css); }
+void force_sql(GtkWidget *, gpointer) { force_language(set_editor_to_sql); }
+void force_cxx(GtkWidget *, gpointer) { force_language(set_editor_to_cxx); }
+void force_perl(GtkWidget *, gpointer) { force_language(set_editor_to_perl); }
+void force_python(GtkWidget *, gpointer) { force_language(set_editor_to_python); }
+
+void on_preferences1_activate(GtkWidget *, gpointer) {
+  preferences_dialog_create();
+  if (preferences_dialog.window == nullptr) return;
+  if (gtk_dialog_run(GTK_DIALOG(preferences_dialog.window)) == GTK_RESPONSE_ACCEPT)
+    apply_preferences();
+  gtk_widget_destroy(preferences_dialog.window);
+  preferences_dialog.window = nullptr;
+}
+
+void on_about1_activate(GtkWidget *, gpointer) {
+  static const gchar *authors[] = {"The Quillon developers", nullptr};
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbuf) logo = gdk_pixbuf_new_from_file(main_window_icon_path().c_str(), &error);
+  if (logo == nullptr) g_warning("main_window_callbacks:1182: cannot open icon: %s", error->message);
+
+  GtkWidget *about = gtk_about_dialog_new();
+  GtkAboutDialog *box = GTK_ABOUT_DIALOG(about);
+  gtk_about_dialog_set_program_name(box, "Quillon");
+  gtk_about_dialog_set_version(box, QUILLON_VERSION);
+  gtk_about_dialog_set_comments(
+      box, _("A source editor for PHP web scripts and the HTML, CSS, JavaScript and SQL "
+             "that travel with them."));
+  gtk_about_dialog_set_authors(box, authors);
+  gtk_about_dialog_set_copyright(box, _("Copyright \xc2\xa9 The Quillon developers"));
+  if (logo != nullptr) gtk_about_dialog_set_logo(box, logo);
+  gtk_window_set_transient_for(GTK_WINDOW(about), nullptr);
+  g_signal_connect(about, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(about);
+}

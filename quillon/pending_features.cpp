@@ -1,0 +1,59 @@
+// Do-nothing bodies of the features that are not built yet (see the header).
+#include "pending_features.h"
+
+PreferencesDialog preferences_dialog;
+
+void session_save() {}
+void session_reopen() {}
+void main_window_update_reopen_menu() {}
+void main_window_add_to_reopen_menu(const gchar *) {}
+void reopen_recent(GtkWidget *, gpointer) {}
+
+gboolean poke_existing_instance(int, char **) { return FALSE; }
+void shutdown_ipc() {}
+
+void char_added(GtkWidget *, gint, gpointer) {}
+void update_ui(GtkWidget *, gpointer) {}
+void goto_line_int(gint) {}
+void goto_line(const gchar *) {}
+void goto_line_activate(GtkEntry *, gpointer) {}
+void inc_search_typed(GtkEditable *, const gchar *, gint, gint *, gpointer) {}
+gboolean inc_search_key_release_event(GtkWidget *, GdkEventKey *, gpointer) { return FALSE; }
+void inc_search_activate(GtkEntry *, gpointer) {}
+void handle_modified(GtkWidget *, gint, gint, const gchar *, gint, gint, gint, gint, gint,
+                     gpointer) {}
+void margin_clicked(GtkWidget *, gint, gint, gint, gpointer) {}
+void move_block(gint) {}
+void block_indent(GtkWidget *, gpointer) {}
+void block_unindent(GtkWidget *, gpointer) {}
+
+void keyboard_macro_startstop(GtkWidget *, gpointer) {}
+void keyboard_macro_playback(GtkWidget *, gpointer) {}
+void keyboard_macro_empty_old(Editor *) {}
+void macro_record(GtkWidget *, gint, gulong, glong, gpointer) {}
+
+void template_db_open() {}
+void template_db_close() {}
+void template_find_and_insert() {}
+
+void preferences_dialog_create() {}
+void apply_preferences() {}
+
+void function_list_prepare() {}
+void show_call_tip(GtkWidget *, gint) {}
+void autocomplete_word(GtkWidget *, gint, gint) {}
+void css_autocomplete_word(GtkWidget *, gint, gint) {}
+void sql_autocomplete_word(GtkWidget *, gint, gint) {}
+
+void on_find1_activate(GtkWidget *, gpointer) {}
+void on_replace1_activate(GtkWidget *, gpointer) {}
+
+void syntax_check(GtkWidget *, gpointer) {}
+void syntax_check_clear(GtkWidget *, gpointer) {}
+void lint_row_activated(GtkTreeSelection *, gpointer) {}
+
+void context_help(GtkWidget *, gpointer) {}
+gboolean tab_create_help(Editor *, GString *) { return FALSE; }
+
+void plugin_setup_menu() {}
+void run_plugin(GtkWidget *, gpointer) {}
