@@ -1,0 +1,105 @@
+// classbrowser-update-bench DIR...: opens one tab in each DIR in the editor's window and
+// times a class-browser update over those folders: the first one (every row is new) and
+// then repeated ones (every record is found again). A 10 ms ticker runs meanwhile; the
+// longest gap between its ticks shows how long the window went without handling events.
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "classbrowser.h"
+#include "main_window.h"
+#include "preferences.h"
+#include "tab.h"
+
+namespace {
+
+struct Ticker {
+  gint64 last = 0;
+  gint64 longest_gap = 0;
+};
+
+gboolean tick(gpointer data) {
+  Ticker *t = static_cast<Ticker *>(data);
+  gint64 now = g_get_monotonic_time();
+  if (t->last) t->longest_gap = std::max(t->longest_gap, now - t->last);
+  t->last = now;
+  return G_SOURCE_CONTINUE;
+}
+
+// Runs fn with the ticker going; returns the wall time in ms and the longest gap.
+double timed(void (*fn)(), double *longest_gap_ms) {
+  Ticker ticker;
+  guint source = g_timeout_add(10, tick, &ticker);
+  ticker.last = g_get_monotonic_time();
+  gint64 start = g_get_monotonic_time();
+  fn();
+  gint64 end = g_get_monotonic_time();
+  tick(&ticker);
+  g_source_remove(source);
+  *longest_gap_ms = double(ticker.longest_gap) / 1000.0;
+  return double(end - start) / 1000.0;
+}
+
+std::string first_php_file(const std::string &dir) {
+  std::vector<std::string> names;
+  if (GDir *d = g_dir_open(dir.c_str(), 0, nullptr)) {
+    while (const gchar *name = g_dir_read_name(d))
+      if (g_str_has_suffix(name, ".php")) names.emplace_back(name);
+    g_dir_close(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names.empty() ? std::string() : dir + "/" + names.front();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s DIR...\n", argv[0]);
+    return 2;
+  }
+  // A private home, so that the window's geometry never lands in the user's settings.
+  g_autofree gchar *home = g_dir_make_tmp("cbbench-XXXXXX", nullptr);
+  g_setenv("HOME", home, TRUE);
+  gtk_init(&argc, &argv);
+  preferences_load();
+  main_window_create();
+  while (gtk_events_pending()) gtk_main_iteration();
+
+  // Tabs opened while the browser is hidden, so the first update below builds every row.
+  classbrowser_hide();
+  for (int k = 1; k < argc; ++k) {
+    std::string file = first_php_file(argv[k]);
+    if (file.empty()) {
+      fprintf(stderr, "no .php file in %s\n", argv[k]);
+      return 1;
+    }
+    switch_to_file_or_open(file.c_str(), 0);
+  }
+  while (gtk_events_pending()) gtk_main_iteration();
+
+  double gap = 0;
+  double first = timed(classbrowser_show, &gap);
+  size_t classes = classbrowser_lists().classlist().size();
+  size_t functions = classbrowser_lists().functionlist().size();
+  printf("update with tabs in %d folders (%zu files, %zu classes, %zu functions):\n", argc - 1,
+         classbrowser_lists().filelist().size(), classes, functions);
+  printf("  first update %.1f ms (longest time without event handling %.1f ms)\n", first, gap);
+  std::vector<double> again;
+  double worst_gap = 0;
+  for (int run = 0; run < 7; ++run) {
+    again.push_back(timed(classbrowser_update, &gap));
+    worst_gap = std::max(worst_gap, gap);
+  }
+  std::sort(again.begin(), again.end());
+  printf("  repeated update median %.1f ms of %zu (longest time without event handling %.1f ms)\n",
+         again[again.size() / 2], again.size(), worst_gap);
+
+  gtk_widget_destroy(main_window.window);
+  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
+  if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
+  return 0;
+}

@@ -1,0 +1,171 @@
+// wordentry: the small modal window in which the user types the word to register for
+// a reading. It prints the answer as three lines on standard output for dictbridge
+// and switches the input method's conversion on for its entry when it starts.
+#include "conversion_on.h"
+#include "wordentry_output.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dictionary-icon.xpm"
+
+#define _(text) gettext(text)
+
+namespace {
+
+const char kTextDomain[] = "iiimf-renga";
+const char kLocaleDir[] = "/usr/share/locale";
+
+bool result_printed = false;
+
+void output_result(const char *word, const char *annotation, int type) {
+  if (result_printed)
+    return;
+  result_printed = true;
+  const std::string lines = wordentry_format_result(word, annotation, type);
+  std::fwrite(lines.data(), 1, lines.size(), stdout);
+  std::fflush(stdout);
+}
+
+void output_cancel() { output_result("", "", 1); }
+
+// The entry's text in the locale's code set, or false when it cannot be sent as one
+// answer line: a character the code set lacks, or a line break, would reach
+// dictbridge as a truncated or different word.
+bool entry_text_for_output(const char *utf8, std::string *out) {
+  gsize written = 0;
+  GError *error = nullptr;
+  gchar *converted = g_locale_from_utf8(utf8, -1, nullptr, &written, &error);
+  if (!converted) {
+    g_warning("the word cannot be written in the locale's code set: %s", error->message);
+    g_error_free(error);
+    return false;
+  }
+  out->assign(converted, written);
+  g_free(converted);
+  if (out->find('\n') != std::string::npos || out->find('\r') != std::string::npos) {
+    g_warning("the word holds a line break");
+    return false;
+  }
+  return true;
+}
+
+gboolean entry_key_press(GtkWidget *entry, GdkEventKey *event, gpointer) {
+  if (event->keyval == GDK_KEY_Return) {
+    const char *text = gtk_entry_get_text(GTK_ENTRY(entry));
+    if (!text || !*text)
+      return FALSE;
+    std::string word;
+    if (!entry_text_for_output(text, &word)) {
+      // The window stays open so the user can correct the word.
+      gtk_widget_error_bell(entry);
+      return FALSE;
+    }
+    output_result(word.c_str(), "", 0);
+    gtk_main_quit();
+  } else if (event->keyval == GDK_KEY_g) {
+    g_message("fuga");
+    if (event->state & GDK_CONTROL_MASK) {
+      output_cancel();
+      gtk_main_quit();
+    }
+  }
+  return FALSE;
+}
+
+gboolean toplevel_delete(GtkWidget *, GdkEvent *, gpointer) {
+  output_cancel();
+  gtk_main_quit();
+  return TRUE;
+}
+
+// Marks the window transient for an X window of another client (the one that had the
+// focus when wordentry started).
+void set_transient_for_xid(GtkWidget *window, Window xid) {
+  if (xid == None || xid == PointerRoot)
+    return;
+  GdkDisplay *display = gtk_widget_get_display(window);
+  gdk_x11_display_error_trap_push(display);
+  GdkWindow *parent = gdk_x11_window_foreign_new_for_display(display, xid);
+  if (parent) {
+    gdk_window_set_transient_for(gtk_widget_get_window(window), parent);
+    g_object_unref(parent);
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  setenv("LC_ALL", "ja_JP.EUC-JP", 1);
+  std::setlocale(LC_ALL, "");
+  bindtextdomain(kTextDomain, kLocaleDir);
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+  textdomain(kTextDomain);
+  gtk_init(&argc, &argv);
+
+  if (argc != 2)
+    return 1;
+
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+
+  GtkWidget *notebook = gtk_notebook_new();
+  gtk_container_add(GTK_CONTAINER(window), notebook);
+  GtkWidget *frame = gtk_frame_new(nullptr);
+  gtk_frame_set_label_align(GTK_FRAME(frame), 0.5, 0.5);
+  gtk_notebook_append_page(GTK_NOTEBOOK(notebook), frame,
+                           gtk_label_new(_("Add word to dictionary")));
+
+  GtkWidget *vbox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_set_border_width(GTK_CONTAINER(vbox), 5);
+  gtk_container_add(GTK_CONTAINER(frame), vbox);
+
+  GtkWidget *hbox = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_container_set_border_width(GTK_CONTAINER(hbox), 5);
+  gtk_box_pack_start(GTK_BOX(vbox), hbox, FALSE, FALSE, 0);
+  GdkPixbuf *icon = gdk_pixbuf_new_from_xpm_data(dictionary_icon_xpm);
+  GtkWidget *image = gtk_image_new_from_pixbuf(icon);
+  g_object_unref(icon);
+  gtk_box_pack_start(GTK_BOX(hbox), image, FALSE, FALSE, 0);
+  GtkWidget *label = gtk_label_new("FUGA");
+  gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_LEFT);
+  gtk_widget_set_halign(label, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(hbox), label, FALSE, FALSE, 5);
+
+  gtk_box_pack_start(GTK_BOX(vbox), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE,
+                     0);
+  gtk_box_pack_start(GTK_BOX(vbox), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE,
+                     0);
+  GtkWidget *entry = gtk_entry_new();
+  gtk_box_pack_start(GTK_BOX(vbox), entry, FALSE, FALSE, 0);
+
+  g_object_set_data(G_OBJECT(window), "direction_word", label);
+  g_object_set_data(G_OBJECT(window), "entry", entry);
+  g_signal_connect(entry, "key_press_event", G_CALLBACK(entry_key_press), nullptr);
+  g_signal_connect(window, "delete_event", G_CALLBACK(toplevel_delete), nullptr);
+
+  Display *xdisplay = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window));
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(xdisplay, &focus, &revert);
+
+  gchar *reading = g_locale_to_utf8(argv[1], -1, nullptr, nullptr, nullptr);
+  gtk_label_set_text(GTK_LABEL(label), reading ? reading : "");
+  g_free(reading);
+
+  gtk_widget_show_all(window);
+  set_transient_for_xid(window, focus);
+  gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+  gtk_widget_grab_focus(entry);
+
+  wordentry_switch_conversion_on(xdisplay);
+  gtk_main();
+  return 0;
+}

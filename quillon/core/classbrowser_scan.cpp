@@ -1,0 +1,623 @@
+// The class browser's PHP scanner and the bookkeeping of its records.
+#include "classbrowser_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include <glib.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Character classes of the scanner, one table lookup each.
+namespace {
+
+enum : unsigned char {
+  CH_IDENT = 1,    // ASCII letter, digit, underscore
+  CH_SPACE = 2,    // space, tab, line feed, carriage return
+  CH_ACTIVE = 4,   // a character that always matters in code: quotes, braces, parentheses
+  CH_OPENER = 8,   // last character of "?>", "//", "/*", "class " or "function "
+  CH_KEYWORD_END = 16,  // last letter of "class" or "function", in either case
+};
+
+struct CharTable {
+  unsigned char flags[256] = {};
+  constexpr CharTable() {
+    for (int c = 'a'; c <= 'z'; ++c) flags[c] |= CH_IDENT;
+    for (int c = 'A'; c <= 'Z'; ++c) flags[c] |= CH_IDENT;
+    for (int c = '0'; c <= '9'; ++c) flags[c] |= CH_IDENT;
+    flags[int('_')] |= CH_IDENT;
+    for (char c : {' ', '\t', '\n', '\r'}) flags[int(c)] |= CH_SPACE;
+    for (char c : {'\'', '"', '{', '}', '(', ')'}) flags[int(c)] |= CH_ACTIVE;
+    for (char c : {'>', '/', '*', ' '}) flags[int(c)] |= CH_OPENER;
+    for (char c : {'s', 'S', 'n', 'N'}) flags[int(c)] |= CH_KEYWORD_END;
+  }
+};
+constexpr CharTable char_table;
+
+inline unsigned char char_flags(char c) { return char_table.flags[static_cast<unsigned char>(c)]; }
+inline bool ident_char(char c) { return char_flags(c) & CH_IDENT; }
+inline bool space_char(char c) { return char_flags(c) & CH_SPACE; }
+
+}  // namespace
+
+bool is_identifier_char(char c) { return ident_char(c); }
+
+bool is_whitespace_char(char c) { return space_char(c); }
+
+static inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool check_previous(const char *text, size_t p, std::string_view s) {
+  if (p < s.size()) return false;
+  const char *from = text + p - s.size();
+  for (size_t k = 0; k < s.size(); ++k)
+    if (ascii_lower(from[k]) != ascii_lower(s[k])) return false;
+  return true;
+}
+
+bool non_letter_before(const char *text, size_t p, std::string_view s) {
+  if (p < s.size() + 1) return false;
+  char before = text[p - s.size() - 1];
+  return !ident_char(before) && before != '$';
+}
+
+std::string strip_double_slashes(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (char c : path) {
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+PhpExtensions::PhpExtensions(std::string_view list) {
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    entries_.emplace_back(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
+bool PhpExtensions::matches(std::string_view name) const {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view ext = name.substr(dot + 1);
+  return std::find(entries_.begin(), entries_.end(), ext) != entries_.end();
+}
+
+// ---------------------------------------------------------------------------------------
+// Scanner. One pass over the bytes; every test looks back at most ten characters. A line
+// feed counts after it has been handled, so each character carries its own line number.
+//
+// Text outside PHP sections, inside quotes and inside comments is skipped with memchr up
+// to the one character that can change the state there; everything in between has no
+// effect but its line feeds, which are counted.
+
+namespace {
+
+// Bits set in a 16-bit mask (the toolchain's generic popcount is a library call).
+inline unsigned bits16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0f0fu;
+  return (x + (x >> 8)) & 0x1fu;
+}
+
+size_t count_line_feeds(const char *from, const char *to) {
+  size_t n = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (to - from >= 16) {
+    // Per-byte counters (each compare adds 1 as 0 - (-1)), summed before they can wrap.
+    __m128i counts = _mm_setzero_si128();
+    for (int k = 0; k < 255 && to - from >= 16; ++k, from += 16)
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), lf));
+    __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    n += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; from < to; ++from) n += (*from == '\n');
+  return n;
+}
+
+#ifdef __SSE2__
+// From i (i >= 2, i + 16 <= len), the number of leading characters of the 16 at i that
+// certainly do nothing in code while no name is being read and no keyword waits: the
+// character is no quote, brace or parenthesis, the two before it are none of "?>", "//",
+// "/*", and a space before it does not follow an "s" or "n" (the end of "class" or
+// "function", in either case).
+// Adds the line feeds among those characters to *lines.
+inline unsigned quiet_prefix(const char *text, size_t i, int *lines) {
+  const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+  const __m128i prv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 1));
+  const __m128i prv2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 2));
+  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  __m128i stop = _mm_or_si128(_mm_or_si128(eq(cur, '\''), eq(cur, '"')),
+                              _mm_or_si128(_mm_or_si128(eq(cur, '{'), eq(cur, '}')),
+                                           _mm_or_si128(eq(cur, '('), eq(cur, ')'))));
+  stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, '>'), eq(prv2, '?')));
+  stop = _mm_or_si128(stop, _mm_and_si128(_mm_or_si128(eq(prv, '/'), eq(prv, '*')), eq(prv2, '/')));
+  const __m128i folded = _mm_or_si128(prv2, _mm_set1_epi8(0x20));
+  stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, ' '), _mm_or_si128(eq(folded, 's'), eq(folded, 'n'))));
+  unsigned mask = unsigned(_mm_movemask_epi8(stop));
+  unsigned quiet = mask ? unsigned(__builtin_ctz(mask)) : 16u;
+  unsigned lf = unsigned(_mm_movemask_epi8(eq(cur, '\n'))) & ((1u << quiet) - 1u);
+  *lines += int(bits16(lf));
+  return quiet;
+}
+#endif
+
+class Scanner {
+ public:
+  Scanner(const char *text, size_t len, ClassBrowserScanSink &sink)
+      : text_(text), len_(len), sink_(sink) {
+    if (const void *zero = memchr(text, '\0', len)) len_ = size_t(static_cast<const char *>(zero) - text);
+  }
+
+  void run() {
+    size_t i = 0;
+    while (i < len_) {
+      if (!in_php_) {
+        // The character after "<?" switches PHP on and is otherwise ignored.
+        size_t p = find_pair(i >= 2 ? i - 2 : 0, '<', '?');
+        if (p == npos || p + 2 >= len_) break;
+        i = skip_to(i, p + 2);
+        in_php_ = true;
+        step_over(i);
+        continue;
+      }
+      if (in_single_quote_ || in_double_quote_) {
+        // The closing quote ends the string and is otherwise ignored.
+        const char *q = static_cast<const char *>(memchr(text_ + i, in_single_quote_ ? '\'' : '"', len_ - i));
+        if (!q) break;
+        i = skip_to(i, size_t(q - text_));
+        in_single_quote_ = in_double_quote_ = false;
+        step_over(i);
+        continue;
+      }
+      if (in_line_comment_) {
+        // The line feed ends the comment and is then handled as code.
+        const char *q = static_cast<const char *>(memchr(text_ + i, '\n', len_ - i));
+        if (!q) break;
+        i = skip_to(i, size_t(q - text_));
+        in_line_comment_ = false;
+      } else if (in_block_comment_) {
+        // The character after "*/" ends the comment and is then handled as code.
+        size_t p = find_pair(i - 2, '*', '/');
+        if (p == npos || p + 2 >= len_) break;
+        i = skip_to(i, p + 2);
+        in_block_comment_ = false;
+      }
+      // Most characters of code do nothing: neither they nor the one before them can
+      // start or end anything. White space matters only while a name is being read and
+      // identifier characters only while a keyword waits for its name; a space matters
+      // as the end of "class " or "function ".
+      const unsigned char active = CH_ACTIVE | ((collecting_class_ || collecting_function_) ? CH_SPACE : 0) |
+                                   ((class_keyword_ || function_keyword_) ? CH_IDENT : 0);
+#ifdef __SSE2__
+      if (active == CH_ACTIVE) {
+        while (i + 16 <= len_) {
+          unsigned quiet = quiet_prefix(text_, i, &line_);
+          i += quiet;
+          if (quiet < 16) break;
+        }
+      }
+#endif
+      while (i < len_) {
+        char c = text_[i];
+        if (char_flags(c) & active) break;
+        if ((char_flags(text_[i - 1]) & CH_OPENER) && opener_before(i)) break;
+        if (c == '\n') ++line_;
+        ++i;
+      }
+      if (i >= len_) break;
+      code(i, text_[i]);
+      if (text_[i] == '\n') ++line_;
+      ++i;
+    }
+  }
+
+ private:
+  static constexpr size_t npos = size_t(-1);
+
+  // First p >= from with text[p] == a and text[p+1] == b.
+  size_t find_pair(size_t from, char a, char b) const {
+    while (from + 1 < len_) {
+      const char *q = static_cast<const char *>(memchr(text_ + from, a, len_ - from - 1));
+      if (!q) return npos;
+      size_t p = size_t(q - text_);
+      if (text_[p + 1] == b) return p;
+      from = p + 1;
+    }
+    return npos;
+  }
+  // Moves from i to j, counting the line feeds of the characters passed over.
+  size_t skip_to(size_t i, size_t j) {
+    line_ += int(count_line_feeds(text_ + i, text_ + j));
+    return j;
+  }
+  // Finishes character i without handling it any further.
+  void step_over(size_t &i) {
+    if (text_[i] == '\n') ++line_;
+    ++i;
+  }
+
+  bool before(size_t i, char a, char b) const { return text_[i - 2] == a && text_[i - 1] == b; }
+  // "?>", "//", "/*" or a space after the last letter of "class" / "function" before i.
+  bool opener_before(size_t i) const {
+    char prev = text_[i - 1], prev2 = text_[i - 2];
+    switch (prev) {
+      case '>': return prev2 == '?';
+      case '/':
+      case '*': return prev2 == '/';
+      case ' ': return char_flags(prev2) & CH_KEYWORD_END;
+      default: return false;
+    }
+  }
+  // "class " / "function " just before i, as a word of its own.
+  bool keyword_before(size_t i, std::string_view kw) const {
+    return text_[i - 1] == ' ' && check_previous(text_, i, kw) && non_letter_before(text_, i, kw);
+  }
+  std::string_view text_from(size_t start, size_t end) const { return std::string_view(text_ + start, end - start); }
+
+  void add_function(std::optional<std::string_view> params) {
+    sink_.on_function(current_class_, last_function_, line_, params);
+  }
+
+  // A character of PHP code outside quotes and comments (i >= 2: "<?" precedes it).
+  void code(size_t i, char c) {
+    if (before(i, '?', '>')) {
+      in_php_ = false;
+      return;
+    }
+    bool after_backslash = text_[i - 1] == '\\';
+    if (c == '\'' && !after_backslash) {
+      in_single_quote_ = true;
+      return;
+    }
+    if (c == '"' && !after_backslash) {
+      in_double_quote_ = true;
+      return;
+    }
+    // A comment starts on the character after its opener.
+    if (before(i, '/', '/')) {
+      in_line_comment_ = true;
+      return;
+    }
+    if (before(i, '/', '*')) {
+      in_block_comment_ = true;
+      return;
+    }
+
+    // Classes.
+    bool ident = ident_char(c);
+    if (keyword_before(i, "class ")) {
+      class_keyword_ = true;
+      if (ident) {
+        class_start_ = i;
+        collecting_class_ = true;
+        class_keyword_ = false;
+      }
+    } else if (ident && class_keyword_ && !collecting_class_) {
+      class_start_ = i;
+      collecting_class_ = true;
+      class_keyword_ = false;
+    } else if ((space_char(c) || c == '{') && collecting_class_) {
+      current_class_ = std::string(text_from(class_start_, i));
+      sink_.on_class(*current_class_, line_);
+      collecting_class_ = false;
+    } else if (keyword_before(i, "function ")) {
+      function_keyword_ = true;
+    }
+
+    // Functions.
+    if (ident && function_keyword_ && !collecting_function_) {
+      function_start_ = i;
+      collecting_function_ = true;
+      function_keyword_ = false;
+    }
+    if ((space_char(c) || c == '{' || c == '(') && collecting_function_) {
+      last_function_ = std::string(text_from(function_start_, i));
+      collecting_function_ = false;
+      name_complete_ = true;
+    }
+    if (name_complete_) {
+      if (c == '{') {
+        add_function(std::nullopt);
+        name_complete_ = false;
+        ++depth_;
+        return;
+      }
+      if (c == '(') {
+        params_start_ = i + 1;
+        collecting_params_ = true;
+        name_complete_ = false;
+        return;  // "(" is no brace: nothing more to do with it
+      }
+    }
+    if (c == ')' && collecting_params_) {
+      last_params_ = std::string(text_from(params_start_, i));
+      add_function(std::string_view(last_params_));
+      collecting_params_ = false;
+    }
+
+    // Braces.
+    if (c == '{') {
+      ++depth_;
+    } else if (c == '}') {
+      --depth_;
+      if (depth_ == 0 && current_class_) current_class_.reset();
+    }
+  }
+
+  const char *text_;
+  size_t len_;
+  ClassBrowserScanSink &sink_;
+
+  int line_ = 1;
+  bool in_php_ = false;
+  bool in_line_comment_ = false;
+  bool in_block_comment_ = false;
+  bool in_single_quote_ = false;
+  bool in_double_quote_ = false;
+  int depth_ = 0;
+  std::optional<std::string> current_class_;
+  bool class_keyword_ = false;
+  bool collecting_class_ = false;
+  size_t class_start_ = 0;
+  bool function_keyword_ = false;
+  bool collecting_function_ = false;
+  size_t function_start_ = 0;
+  bool name_complete_ = false;
+  bool collecting_params_ = false;
+  size_t params_start_ = 0;
+  std::string last_function_;
+  std::string last_params_;
+};
+
+}  // namespace
+
+void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink) {
+  Scanner(text, len, sink).run();
+}
+
+// ---------------------------------------------------------------------------------------
+// Records.
+
+std::string classbrowser_function_text(const ClassBrowserFunction &function) {
+  std::string text = function.functionname;
+  text += '(';
+  if (function.paramlist) text += *function.paramlist;
+  text += ')';
+  return text;
+}
+
+// Keys of the identity maps. No part of a key can hold a zero byte (the scanner stops at
+// the first one and paths cannot contain one), so zero bytes separate the parts; an absent
+// value and a present one are told apart by a marker byte.
+std::string ClassBrowserLists::class_key(std::string_view classname, std::string_view filename) {
+  std::string key;
+  key.reserve(classname.size() + filename.size() + 1);
+  key.append(classname).push_back('\0');
+  key.append(filename);
+  return key;
+}
+
+std::string ClassBrowserLists::function_key(const std::optional<std::string> &classname,
+                                            std::string_view functionname, std::string_view filename,
+                                            std::optional<std::string_view> paramlist) {
+  std::string key;
+  key.reserve(functionname.size() + filename.size() + 8 + (classname ? classname->size() : 0) +
+              (paramlist ? paramlist->size() : 0));
+  key.append(functionname).push_back('\0');
+  key.push_back(paramlist ? 'p' : '-');
+  if (paramlist) key.append(*paramlist);
+  key.push_back('\0');
+  key.append(filename).push_back('\0');
+  key.push_back(classname ? 'c' : '-');
+  if (classname) key.append(*classname);
+  return key;
+}
+
+const ClassBrowserClass *ClassBrowserLists::find_class(std::string_view classname, std::string_view filename) const {
+  auto it = class_index_.find(class_key(classname, filename));
+  return it == class_index_.end() ? nullptr : it->second;
+}
+
+void ClassBrowserLists::classlist_add(std::string_view classname, const std::string &filename, int line,
+                                      ClassBrowserView &view) {
+  std::string key = class_key(classname, filename);
+  auto it = class_index_.find(key);
+  if (it != class_index_.end()) {
+    ClassBrowserClass &found = *it->second;
+    found.line_number = line;
+    found.remove = false;
+    view.class_line_changed(found);
+    return;
+  }
+  auto record = std::make_unique<ClassBrowserClass>();
+  record->classname = std::string(classname);
+  record->filename = filename;
+  record->line_number = line;
+  record->identifierid = ++identifierid_;
+  ClassBrowserClass *raw = record.get();
+  classlist_.push_back(std::move(record));
+  class_index_.emplace(std::move(key), raw);
+  view.class_added(*raw);
+}
+
+void ClassBrowserLists::functionlist_add(const std::optional<std::string> &classname, std::string_view functionname,
+                                         const std::string &filename, int line,
+                                         std::optional<std::string_view> paramlist, ClassBrowserView &view) {
+  std::string key = function_key(classname, functionname, filename, paramlist);
+  auto it = function_index_.find(key);
+  if (it != function_index_.end()) {
+    ClassBrowserFunction &found = *it->second;
+    found.line_number = line;
+    found.remove = false;
+    view.function_line_changed(found);
+    return;
+  }
+  auto record = std::make_unique<ClassBrowserFunction>();
+  record->functionname = std::string(functionname);
+  if (paramlist) record->paramlist = std::string(*paramlist);
+  record->filename = filename;
+  record->line_number = line;
+  record->identifierid = ++identifierid_;
+  const ClassBrowserClass *parent = classname ? find_class(*classname, filename) : nullptr;
+  if (parent) {
+    record->class_id = parent->identifierid;
+    record->classname = parent->classname;
+  }
+  ClassBrowserFunction *raw = record.get();
+  functionlist_.push_back(std::move(record));
+  // Filed under the record's own class (none when the class was not found), as the
+  // identity compares records.
+  function_index_.emplace(function_key(raw->classname, raw->functionname, raw->filename, paramlist), raw);
+  view.function_added(*raw, parent);
+}
+
+void ClassBrowserLists::mark_all_for_removal() {
+  for (auto &f : functionlist_) f->remove = true;
+  for (auto &c : classlist_) c->remove = true;
+}
+
+void ClassBrowserLists::remove_dead_wood(ClassBrowserView &view) {
+  auto dead_function = [&](std::unique_ptr<ClassBrowserFunction> &f) {
+    if (!f->remove) return false;
+    view.function_removed(*f);
+    std::optional<std::string_view> params;
+    if (f->paramlist) params = *f->paramlist;
+    function_index_.erase(function_key(f->classname, f->functionname, f->filename, params));
+    return true;
+  };
+  functionlist_.erase(std::remove_if(functionlist_.begin(), functionlist_.end(), dead_function), functionlist_.end());
+
+  auto dead_class = [&](std::unique_ptr<ClassBrowserClass> &c) {
+    if (!c->remove) return false;
+    view.class_removed(*c);
+    class_index_.erase(class_key(c->classname, c->filename));
+    return true;
+  };
+  classlist_.erase(std::remove_if(classlist_.begin(), classlist_.end(), dead_class), classlist_.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// Files.
+
+static std::string_view drop_file_scheme(std::string_view path) {
+  // Keeps the third slash of "file:///x"; the doubled slash goes with strip_double_slashes.
+  if (path.substr(0, 7) == "file://") path.remove_prefix(6);
+  return path;
+}
+
+static std::string ascii_lower_copy(std::string_view s) {
+  std::string out(s);
+  for (char &c : out) c = ascii_lower(c);
+  return out;
+}
+
+void ClassBrowserLists::filelist_add(std::string_view path, const PhpExtensions &extensions) {
+  path = drop_file_scheme(path);
+  if (!extensions.matches(path)) return;
+  std::string cleaned = strip_double_slashes(path);
+  if (!listed_names_.insert(ascii_lower_copy(cleaned)).second) return;
+  ClassBrowserFile entry;
+  entry.filename = std::move(cleaned);
+  filelist_.push_back(std::move(entry));
+}
+
+void ClassBrowserLists::dirlist_add(std::string_view directory, const PhpExtensions &extensions) {
+  std::string dir(drop_file_scheme(directory));
+  DIR *handle = opendir(dir.c_str());
+  if (!handle) return;
+  std::string path;
+  while (struct dirent *entry = readdir(handle)) {
+    const char *name = entry->d_name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    if (!extensions.matches(name)) continue;  // cheap test first; the path adds no extension
+    path.assign(dir).append("/").append(name);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    filelist_add(path, extensions);
+  }
+  closedir(handle);
+}
+
+void ClassBrowserLists::filelist_refresh() {
+  auto gone = [this](ClassBrowserFile &entry) {
+    struct stat st;
+    if (stat(entry.filename.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      listed_names_.erase(ascii_lower_copy(entry.filename));
+      return true;
+    }
+    entry.accessible = access(entry.filename.c_str(), R_OK) == 0;
+    return false;
+  };
+  filelist_.erase(std::remove_if(filelist_.begin(), filelist_.end(), gone), filelist_.end());
+}
+
+bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView &view) {
+  // Non-blocking, so that a named pipe with a PHP name cannot stall the editor; only
+  // regular files are read.
+  int fd = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  size_t expected = size_t(st.st_size);
+  read_buffer_.resize(expected + 1);
+  size_t got = 0;
+  while (got < expected) {
+    ssize_t n = read(fd, read_buffer_.data() + got, expected - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(fd);
+  if (got < expected)
+    g_print("ERROR: classbrowser reading %s, read in %d bytes, expecting %d bytes\n", filename.c_str(), int(got),
+            int(expected));
+
+  struct Sink : ClassBrowserScanSink {
+    ClassBrowserLists &lists;
+    const std::string &file;
+    ClassBrowserView &view;
+    Sink(ClassBrowserLists &l, const std::string &f, ClassBrowserView &v) : lists(l), file(f), view(v) {}
+    void on_class(std::string_view classname, int line) override { lists.classlist_add(classname, file, line, view); }
+    void on_function(const std::optional<std::string> &classname, std::string_view functionname, int line,
+                     std::optional<std::string_view> paramlist) override {
+      lists.functionlist_add(classname, functionname, file, line, paramlist, view);
+    }
+  } sink(*this, filename, view);
+  classbrowser_scan(read_buffer_.data(), got, sink);
+  return true;
+}
+
+void ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::function<void()> &before_each) {
+  // One pass in list order: every listed file is parsed once per update. The list cannot
+  // change meanwhile (an update requested from before_each is deferred by the caller).
+  for (size_t k = 0; k < filelist_.size(); ++k) {
+    if (!filelist_[k].accessible) continue;
+    struct stat st;
+    if (stat(filelist_[k].filename.c_str(), &st) != 0) continue;
+    if (before_each) before_each();
+    filelist_[k].modified_time = st.st_mtime;
+    std::string name = filelist_[k].filename;  // parsing must not depend on the entry staying put
+    parse_file(name, view);
+  }
+}

@@ -1,0 +1,164 @@
+// The class browser's records and its PHP scanner, with no display dependency.
+//
+// The scanner walks a file's bytes once, keeping flags for PHP sections, comments and
+// quotes, the global brace depth and the class or function being read, and reports each
+// class and function it completes. ClassBrowserLists keeps the records of the whole run:
+// it gives records their identity (a class is its name and file; a function its name,
+// parameter text, file and class), refreshes the line of a record found again, marks
+// everything before an update and drops what was not found again afterwards. Whoever
+// shows the records (the tree of the main window, the dump tool) watches the changes
+// through ClassBrowserView.
+#pragma once
+
+#include <ctime>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The extension list the editor uses when the setting is not changed.
+inline constexpr const char *CLASSBROWSER_DEFAULT_PHP_EXTENSIONS = "php,inc,phtml,php3,xml,htm,html";
+
+struct ClassBrowserFunction {
+  std::string functionname;
+  std::optional<std::string> paramlist;  // none when the body brace followed the name
+  std::string filename;
+  int line_number = 0;
+  int class_id = 0;                      // identifierid of the class; 0 for a top-level function
+  std::optional<std::string> classname;  // none for a top-level function
+  bool remove = false;
+  int identifierid = 0;
+};
+
+struct ClassBrowserClass {
+  std::string classname;
+  std::string filename;
+  int line_number = 0;
+  bool remove = false;
+  int identifierid = 0;
+};
+
+struct ClassBrowserFile {
+  std::string filename;  // already cleaned (no "file:/" prefix, no doubled "/")
+  bool accessible = true;
+  time_t modified_time = 0;
+};
+
+// Character classes and look-behind tests of the scanner (ASCII only).
+bool is_identifier_char(char c);
+bool is_whitespace_char(char c);
+// True when at least |s| characters precede p and they equal s, ignoring ASCII case.
+bool check_previous(const char *text, size_t p, std::string_view s);
+// True when at least |s|+1 characters precede p and the character before the |s|
+// characters ending at p is neither an identifier character nor "$".
+bool non_letter_before(const char *text, size_t p, std::string_view s);
+// Copy of the path with every run of "/" collapsed into one.
+std::string strip_double_slashes(std::string_view path);
+
+// The comma-separated extension list, split once (entries are not trimmed).
+class PhpExtensions {
+ public:
+  explicit PhpExtensions(std::string_view comma_separated = CLASSBROWSER_DEFAULT_PHP_EXTENSIONS);
+  // True when the text after the last "." of the name equals one entry, case-sensitively.
+  bool matches(std::string_view name) const;
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+// What the scanner reports, in the order it completes them.
+class ClassBrowserScanSink {
+ public:
+  virtual ~ClassBrowserScanSink() = default;
+  virtual void on_class(std::string_view classname, int line) = 0;
+  virtual void on_function(const std::optional<std::string> &classname, std::string_view functionname,
+                           int line, std::optional<std::string_view> paramlist) = 0;
+};
+
+// Scans text[0, len) (stopping at the first zero byte) and reports classes and functions.
+void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink);
+
+// Receives every change of the records so that a view can mirror them. All default to
+// doing nothing.
+class ClassBrowserView {
+ public:
+  virtual ~ClassBrowserView() = default;
+  virtual void class_added(const ClassBrowserClass &) {}
+  virtual void class_line_changed(const ClassBrowserClass &) {}
+  // parent is the class the method belongs to, or null for a top-level function.
+  virtual void function_added(const ClassBrowserFunction &, const ClassBrowserClass *parent) { (void)parent; }
+  virtual void function_line_changed(const ClassBrowserFunction &) {}
+  // Called just before the record is freed.
+  virtual void function_removed(const ClassBrowserFunction &) {}
+  virtual void class_removed(const ClassBrowserClass &) {}
+};
+
+// The browser's lists for one process.
+class ClassBrowserLists {
+ public:
+  ClassBrowserLists() = default;
+  ClassBrowserLists(const ClassBrowserLists &) = delete;
+  ClassBrowserLists &operator=(const ClassBrowserLists &) = delete;
+
+  // Discovery order.
+  const std::vector<std::unique_ptr<ClassBrowserFunction>> &functionlist() const { return functionlist_; }
+  const std::vector<std::unique_ptr<ClassBrowserClass>> &classlist() const { return classlist_; }
+  const std::vector<ClassBrowserFile> &filelist() const { return filelist_; }
+  int identifierid() const { return identifierid_; }
+
+  // File list of an update.
+  void filelist_clear() {
+    filelist_.clear();
+    listed_names_.clear();
+  }
+  // Adds a PHP file (by extension) unless a file of the same name (ASCII case-insensitive)
+  // is listed already; a leading "file://" is dropped.
+  void filelist_add(std::string_view path, const PhpExtensions &extensions);
+  // Adds every PHP file of the directory (not its subdirectories); an unreadable
+  // directory adds nothing.
+  void dirlist_add(std::string_view directory, const PhpExtensions &extensions);
+  // Drops entries whose file no longer exists and records whether the others can be read.
+  void filelist_refresh();
+
+  // Marks every record for removal.
+  void mark_all_for_removal();
+  // Parses every accessible listed file once; before_each runs before each parse
+  // (the window processes its pending events there).
+  void parse_listed_files(ClassBrowserView &view, const std::function<void()> &before_each);
+  // Reads the whole file and scans it into the lists; a file that cannot be opened
+  // gives nothing. Returns false when it could not be opened.
+  bool parse_file(const std::string &filename, ClassBrowserView &view);
+  // Frees every record still marked, functions before classes.
+  void remove_dead_wood(ClassBrowserView &view);
+
+  // Record bookkeeping with the identity rules; these are what the scanner's reports become.
+  void classlist_add(std::string_view classname, const std::string &filename, int line, ClassBrowserView &view);
+  void functionlist_add(const std::optional<std::string> &classname, std::string_view functionname,
+                        const std::string &filename, int line, std::optional<std::string_view> paramlist,
+                        ClassBrowserView &view);
+
+  // The class of that name and file, or null.
+  const ClassBrowserClass *find_class(std::string_view classname, std::string_view filename) const;
+
+ private:
+  static std::string class_key(std::string_view classname, std::string_view filename);
+  static std::string function_key(const std::optional<std::string> &classname, std::string_view functionname,
+                                  std::string_view filename, std::optional<std::string_view> paramlist);
+
+  std::vector<std::unique_ptr<ClassBrowserFunction>> functionlist_;
+  std::vector<std::unique_ptr<ClassBrowserClass>> classlist_;
+  std::vector<ClassBrowserFile> filelist_;
+  std::unordered_set<std::string> listed_names_;  // file names of filelist_, ASCII lower case
+  int identifierid_ = 0;
+  std::unordered_map<std::string, ClassBrowserClass *> class_index_;
+  std::unordered_map<std::string, ClassBrowserFunction *> function_index_;
+  std::vector<char> read_buffer_;
+};
+
+// The row text of a function: name "(" parameter text ")".
+std::string classbrowser_function_text(const ClassBrowserFunction &function);

@@ -1,0 +1,56 @@
+// The record of one notebook tab of the editor and the ordered list of all tabs.
+#ifndef QUILLON_EDITOR_H
+#define QUILLON_EDITOR_H
+
+#include <gtk/gtk.h>
+
+// What a tab holds; decides which commands may act on it.
+enum {
+  KIND_PLAIN = 1,   // untitled, or a file whose language was not recognised
+  KIND_PHP = 2,
+  KIND_CSS = 3,
+  KIND_SQL = 4,
+  KIND_HELP = 5,    // a manual page: no editing widget
+  KIND_CXX = 6,     // C/C++
+  KIND_PERL = 7,
+  KIND_PYTHON = 8
+};
+
+// One command recorded by the keyboard macro recorder of a tab.
+struct MacroEvent {
+  gint message;    // the editing component's message number
+  gulong wparam;   // its first parameter as reported
+  glong lparam;    // its second parameter; for message 2170 an owned copy of the text
+};
+
+// One tab. Allocated zero-filled by tab_new_editor and owned by `editors`.
+struct Editor {
+  gint kind;
+  GtkWidget *scintilla;             // the GtkScintilla page of an editing tab; NULL for help
+  GtkWidget *help_scrolled_window;  // the page of a help tab; NULL otherwise
+  GObject *help_document;           // the help page's document
+  GtkWidget *help_view;             // the help page's view
+  GString *file_fullname;           // URI ("file:///..."), "Untitled", or the help title
+  gchar *file_shortname;            // last path component; owned for editing tabs
+  gchar *help_function;             // the function a help tab was opened for (owned)
+  GString *opened_from;             // untitled tabs: folder (with "/") of the tab current at creation
+  gint saved;                       // 1 when the text is at its save point
+  GtkWidget *label;                 // the notebook tab label
+  GSList *macro_events;             // MacroEvent*, in recording order
+  gint macro_recording;             // 1 while recording
+  gint converted_to_utf;            // 1 when loaded from the locale's encoding: saving converts back
+  gint untitled;                    // 1 for a tab created without a name that has not got one
+  gint saved_caret_pos;             // caret position remembered when a load starts
+  gint saved_caret_line;            // caret line remembered when a load starts
+  gint64 file_size;                 // size reported when the load started (64-bit)
+
+  // Asynchronous file operations of this tab. Closing the tab cancels them so
+  // that no continuation touches the freed record.
+  GCancellable *io_cancellable;
+  gint io_pending;  // loads and writes of this tab still in flight
+};
+
+// Every tab, in notebook page order: a record's position is its page number.
+extern GSList *editors;
+
+#endif

@@ -1,0 +1,715 @@
+// Document tabs: one notebook page and one Editor record per open document.
+#include "tab.h"
+
+#include <glib/gi18n.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "classbrowser.h"
+#include "config_store.h"
+#include "dialogs.h"
+#include "gtkscintilla.h"
+#include "highlighting.h"
+#include "main_window.h"
+#include "main_window_callbacks.h"
+#include "pending_features.h"
+#include "preferences.h"
+
+GSList *editors = nullptr;
+
+namespace {
+
+GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
+
+GCancellable *editor_cancellable(Editor *editor) {
+  if (!editor->io_cancellable) editor->io_cancellable = g_cancellable_new();
+  return editor->io_cancellable;
+}
+
+gchar *absolute_name(const gchar *name) {
+  if (strchr(name, ':')) return g_strdup(name);
+  g_autofree gchar *cwd = g_get_current_dir();
+  char buffer[2048];
+  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return g_strdup(name);
+  return g_strdup(buffer);
+}
+
+gboolean name_exists(const gchar *name) {
+  g_autoptr(GFile) file = name_to_gfile(name);
+  return g_file_query_exists(file, nullptr);
+}
+
+void set_label_markup(Editor *editor, const char *colour) {
+  g_autofree gchar *markup = g_markup_printf_escaped("<span color=\"%s\">%s</span>", colour,
+                                                     editor->file_shortname);
+  gtk_label_set_markup(GTK_LABEL(editor->label), markup);
+}
+
+// The whole text of an editing tab, byte for byte.
+std::string editor_text(Editor *editor) {
+  gint length = gtk_scintilla_get_length(sci(editor));
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  gtk_scintilla_get_text(sci(editor), length + 1, &text[0]);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// One asynchronous read of a tab's file. It holds the tab's cancellable: once
+// that is cancelled (the tab closed), the record must not be touched any more.
+struct LoadJob {
+  Editor *editor;
+  GCancellable *cancellable;
+  std::string name;
+  GInputStream *stream = nullptr;
+  gchar *buffer = nullptr;
+  gsize capacity = 0;
+  gsize filled = 0;
+
+  LoadJob(Editor *e, GCancellable *c, std::string n) : editor(e), cancellable(c), name(std::move(n)) {
+    ++editor->io_pending;
+  }
+  ~LoadJob() {
+    if (!cancelled()) --editor->io_pending;
+    g_free(buffer);
+    if (stream) g_object_unref(stream);
+    g_object_unref(cancellable);
+  }
+  bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
+};
+
+void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data);
+void tab_file_read(GObject *source, GAsyncResult *result, gpointer data);
+void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data);
+
+void request_read(LoadJob *job) {
+  g_input_stream_read_all_async(job->stream, job->buffer + job->filled,
+                                job->capacity - job->filled, G_PRIORITY_DEFAULT,
+                                job->cancellable, tab_file_read, job);
+}
+
+void report_error(const GError *error, const std::string &name) {
+  gnome_vfs_print_error(error, name.c_str());
+}
+
+void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data) {
+  LoadJob *job = static_cast<LoadJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  job->stream = G_INPUT_STREAM(g_file_read_finish(G_FILE(source), result, &error));
+  if (job->cancelled()) {
+    delete job;
+    return;
+  }
+  if (!job->stream) {
+    report_error(error, job->name);
+    delete job;
+    return;
+  }
+  // One byte more than the reported size, so that a read ending short shows the
+  // end of the file; a file that grew meanwhile is read on in further requests.
+  job->capacity = static_cast<gsize>(job->editor->file_size) + 1;
+  job->buffer = static_cast<gchar *>(g_try_malloc(job->capacity));
+  if (!job->buffer) {
+    g_autoptr(GError) memory =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("Not enough memory to load the file"));
+    report_error(memory, job->name);
+    delete job;
+    return;
+  }
+  request_read(job);
+}
+
+void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
+  LoadJob *job = static_cast<LoadJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  gsize bytes_read = 0;
+  gboolean ok = g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &bytes_read, &error);
+  if (job->cancelled()) {
+    delete job;
+    return;
+  }
+  if (!ok) {
+    report_error(error, job->name);
+    delete job;
+    return;
+  }
+  job->filled += bytes_read;
+  if (job->filled == job->capacity) {
+    gsize grown = job->capacity * 2;
+    gchar *buffer = static_cast<gchar *>(g_try_realloc(job->buffer, grown));
+    if (buffer && grown <= static_cast<gsize>(G_MAXINT)) {
+      job->buffer = buffer;
+      job->capacity = grown;
+      request_read(job);
+      return;
+    }
+    if (buffer) job->buffer = buffer;
+    g_autoptr(GError) memory =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
+    report_error(memory, job->name);
+    delete job;
+    return;
+  }
+  Editor *editor = job->editor;
+  gtk_scintilla_clear_all(sci(editor));
+  tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
+  tab_reset_scintilla_after_open(editor);
+  GInputStream *stream = job->stream;
+  job->stream = nullptr;
+  g_input_stream_close_async(stream, G_PRIORITY_DEFAULT, nullptr, tab_file_closed,
+                             g_strdup(job->name.c_str()));
+  g_object_unref(stream);
+  delete job;
+}
+
+void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data) {
+  g_autofree gchar *name = static_cast<gchar *>(data);
+  g_autoptr(GError) error = nullptr;
+  if (!g_input_stream_close_finish(G_INPUT_STREAM(source), result, &error))
+    gnome_vfs_print_error(error, name);
+}
+
+// One asynchronous write of a tab through a replacing stream: the text goes to a
+// temporary file that takes the file's place only when the stream closes
+// successfully, so a failed or cancelled write leaves the old file whole.
+struct WriteJob {
+  Editor *editor;
+  GCancellable *cancellable;
+  std::string name;
+  std::string delete_after;  // Rename: the old file, deleted once the new one is written
+  GOutputStream *stream = nullptr;
+  std::string text;   // the tab's text as it was taken (UTF-8)
+  std::string bytes;  // what is written (converted back when the file was converted)
+
+  WriteJob(Editor *e, GCancellable *c, std::string n, std::string old)
+      : editor(e), cancellable(c), name(std::move(n)), delete_after(std::move(old)) {
+    ++editor->io_pending;
+  }
+  ~WriteJob() {
+    if (!cancelled()) --editor->io_pending;
+    if (stream) {
+      // Closing with a cancelled cancellable discards the temporary file. A stream
+      // that is merely released would be closed normally and would commit it.
+      g_autoptr(GCancellable) abort = g_cancellable_new();
+      g_cancellable_cancel(abort);
+      g_output_stream_close(stream, abort, nullptr);
+      g_object_unref(stream);
+    }
+    g_object_unref(cancellable);
+  }
+  bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
+};
+
+void tab_file_write(GObject *source, GAsyncResult *result, gpointer data);
+void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data);
+
+void tab_file_save_opened(GObject *source, GAsyncResult *result, gpointer data) {
+  WriteJob *job = static_cast<WriteJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  GFileOutputStream *stream = g_file_replace_finish(G_FILE(source), result, &error);
+  job->stream = stream ? G_OUTPUT_STREAM(stream) : nullptr;
+  if (job->cancelled()) {
+    delete job;
+    return;
+  }
+  if (!job->stream) {
+    report_error(error, job->name);
+    delete job;
+    return;
+  }
+  g_output_stream_write_all_async(job->stream, job->bytes.data(), job->bytes.size(),
+                                  G_PRIORITY_DEFAULT, job->cancellable, tab_file_write, job);
+}
+
+void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) {
+  WriteJob *job = static_cast<WriteJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  gboolean ok = g_output_stream_close_finish(G_OUTPUT_STREAM(source), result, &error);
+  g_clear_object(&job->stream);
+  if (job->cancelled()) {
+    delete job;
+    return;
+  }
+  if (!ok) {
+    report_error(error, job->name);
+    delete job;
+    return;
+  }
+  Editor *editor = job->editor;
+  // Text typed while the write was under way is not in the file: the tab then
+  // stays unsaved instead of claiming the newer text was saved.
+  if (editor_text(editor) == job->text) gtk_scintilla_set_save_point(sci(editor));
+  register_file_opened(job->name.c_str());
+  classbrowser_update();
+  if (!job->delete_after.empty()) {
+    g_autoptr(GFile) old_file = name_to_gfile(job->delete_after.c_str());
+    g_autoptr(GFile) new_file = name_to_gfile(job->name.c_str());
+    if (!g_file_equal(old_file, new_file)) g_file_delete(old_file, nullptr, nullptr);
+  }
+  delete job;
+}
+
+// The write continuation: close (and so commit) the replacing stream.
+void tab_file_write(GObject *source, GAsyncResult *result, gpointer data) {
+  WriteJob *job = static_cast<WriteJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  gboolean ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &error);
+  if (job->cancelled()) {
+    delete job;
+    return;
+  }
+  if (!ok) {
+    report_error(error, job->name);
+    delete job;
+    return;
+  }
+  // Once the whole text is written the close always completes, so the file is
+  // either the old one or the new one, never something between.
+  g_output_stream_close_async(job->stream, G_PRIORITY_DEFAULT, nullptr, tab_file_save_closed, job);
+}
+
+}  // namespace
+
+Editor *tab_new_editor() {
+  Editor *editor = g_new0(Editor, 1);
+  editors = g_slist_append(editors, editor);
+  return editor;
+}
+
+void tab_cancel_io(Editor *editor) {
+  if (editor->io_cancellable) g_cancellable_cancel(editor->io_cancellable);
+}
+
+void tab_free_editor(Editor *editor) {
+  tab_cancel_io(editor);
+  g_clear_object(&editor->io_cancellable);
+  keyboard_macro_empty_old(editor);
+  if (editor->file_fullname) g_string_free(editor->file_fullname, TRUE);
+  if (editor->opened_from) g_string_free(editor->opened_from, TRUE);
+  if (editor->kind != KIND_HELP) g_free(editor->file_shortname);
+  g_free(editor->help_function);
+  g_free(editor);
+}
+
+gint tab_create_new(gint kind, GString *name) {
+  if (DEBUG_MODE && name) printf("DEBUG: tab:tab_create_new:filename->str: %s\n", name->str);
+
+  Editor *editor = nullptr;
+  g_autofree gchar *full_name = nullptr;
+  gboolean exists = FALSE;
+  if (!name) {
+    close_saved_empty_Untitled();
+    editor = tab_new_editor();
+    editor->kind = kind;
+  } else {
+    full_name = absolute_name(name->str);
+    exists = name_exists(full_name);
+    if (!exists && kind != KIND_HELP) {
+      g_autofree gchar *text = g_strdup_printf(
+          _("The file %s was not found.\n\nWould you like to create it as an empty document?"),
+          name->str);
+      if (dialogs_ask_yes_no(_("File not found"), text) != DIALOG_YES) return 0;
+    }
+    close_saved_empty_Untitled();
+    editor = tab_new_editor();
+    editor->kind = kind;
+  }
+
+  if (kind == KIND_HELP) {
+    if (!tab_create_help(editor, name)) {
+      editors = g_slist_remove(editors, editor);
+      tab_free_editor(editor);
+      update_app_title();
+      return 1;
+    }
+  } else {
+    editor->kind = KIND_PLAIN;
+    editor->scintilla = gtk_scintilla_new();
+    tab_set_general_scintilla_properties(editor);
+    editor->label = gtk_label_new(_("Untitled"));
+    gtk_widget_show(editor->label);
+
+    if (full_name) {
+      editor->file_fullname = g_string_new(full_name);
+      editor->file_shortname = name_last_component(full_name);
+      if (exists) tab_load_file(editor);
+      tab_check_php_file(editor);
+      tab_check_css_file(editor);
+      tab_check_cxx_file(editor);
+      tab_check_perl_file(editor);
+      tab_check_python_file(editor);
+      tab_check_sql_file(editor);
+      classbrowser_update();
+      editor->untitled = 0;
+    } else {
+      editor->file_fullname = g_string_new("Untitled");
+      editor->file_shortname = g_strdup("Untitled");
+      Editor *current = main_window.current_editor;
+      if (current && current->file_fullname)
+        editor->opened_from = get_folder(current->file_fullname->str);
+      editor->untitled = 1;
+    }
+
+    if (!gtk_widget_get_visible(editor->scintilla)) gtk_widget_show(editor->scintilla);
+    GtkNotebook *notebook = GTK_NOTEBOOK(main_window.notebook);
+    gtk_notebook_append_page(notebook, editor->scintilla, editor->label);
+    gtk_scintilla_set_save_point(sci(editor));
+    g_signal_connect(editor->scintilla, "char_added", G_CALLBACK(char_added), nullptr);
+    g_signal_connect(editor->scintilla, "update_ui", G_CALLBACK(update_ui), nullptr);
+    gtk_notebook_set_current_page(notebook, -1);
+    gtk_scintilla_goto_pos(sci(editor), 0);
+    gtk_scintilla_grab_focus(sci(editor));
+    main_window.current_editor = editor;
+  }
+  editor->saved = 1;
+  update_app_title();
+  return 1;
+}
+
+gint switch_to_file_or_open(const gchar *name, gint line) {
+  g_autofree gchar *full_name = convert_to_full(name);
+  if (!full_name) full_name = g_strdup(name);
+
+  gint page = 0;
+  for (GSList *item = editors; item; item = item->next, ++page) {
+    Editor *editor = static_cast<Editor *>(item->data);
+    if (editor->file_fullname && strcmp(editor->file_fullname->str, full_name) == 0) {
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(main_window.notebook), page);
+      main_window.current_editor = editor;
+      on_reload1_activate(nullptr, nullptr);
+      goto_line_int(line);
+      return 1;
+    }
+  }
+
+  GString *full = g_string_new(full_name);
+  if (tab_create_new(KIND_PLAIN, full)) goto_line_int(line);
+  g_string_free(full, TRUE);
+  register_file_opened(full_name);
+  return 1;
+}
+
+Editor *editor_find_from_scintilla(GtkWidget *widget) {
+  for (GSList *item = editors; item; item = item->next) {
+    Editor *editor = static_cast<Editor *>(item->data);
+    if (editor->scintilla == widget) return editor;
+  }
+  return nullptr;
+}
+
+Editor *editor_find_from_help(gpointer object) {
+  for (GSList *item = editors; item; item = item->next) {
+    Editor *editor = static_cast<Editor *>(item->data);
+    if (static_cast<gpointer>(editor->help_scrolled_window) == object ||
+        static_cast<gpointer>(editor->help_document) == object)
+      return editor;
+  }
+  return nullptr;
+}
+
+void close_saved_empty_Untitled() {
+  if (!editors) return;
+  Editor *first = static_cast<Editor *>(editors->data);
+  if (first->untitled && first->saved && first->scintilla &&
+      gtk_scintilla_get_length(sci(first)) == 0)
+    try_close_page(first);
+}
+
+void tab_load_file(Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  editor->saved_caret_pos = gtk_scintilla_get_current_pos(scintilla);
+  editor->saved_caret_line = gtk_scintilla_line_from_position(scintilla, editor->saved_caret_pos);
+
+  const gchar *name = editor->file_fullname->str;
+  g_autoptr(GFile) file = name_to_gfile(name);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GFileInfo) info =
+      g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error);
+  if (!info) {
+    gnome_vfs_print_error(error, name);
+    return;
+  }
+  editor->file_size = g_file_info_get_size(info);
+  if (editor->file_size < 0 || editor->file_size >= G_MAXINT) {
+    g_autoptr(GError) too_large =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
+    gnome_vfs_print_error(too_large, name);
+    return;
+  }
+  LoadJob *job = new LoadJob(editor, G_CANCELLABLE(g_object_ref(editor_cancellable(editor))), name);
+  g_file_read_async(file, G_PRIORITY_DEFAULT, job->cancellable, tab_file_opened, job);
+}
+
+void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  if (g_utf8_validate(buffer, static_cast<gssize>(length), nullptr)) {
+    gtk_scintilla_add_text(scintilla, static_cast<gint>(length), buffer);
+    editor->converted_to_utf = 0;
+    return;
+  }
+  g_autoptr(GError) error = nullptr;
+  gsize converted_length = 0;
+  g_autofree gchar *converted = g_locale_to_utf8(buffer, static_cast<gssize>(length), nullptr,
+                                                 &converted_length, &error);
+  if (!converted) {
+    printf("Quillon UTF-8 Error: %s\n", error->message);
+    gtk_scintilla_add_text(scintilla, static_cast<gint>(length), buffer);
+    return;
+  }
+  printf("Converted to UTF-8 size: %d\n", static_cast<int>(converted_length));
+  gtk_scintilla_add_text(scintilla, static_cast<gint>(converted_length), converted);
+  editor->converted_to_utf = 1;
+}
+
+void tab_reset_scintilla_after_open(Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  gtk_scintilla_empty_undo_buffer(scintilla);
+  gtk_scintilla_set_save_point(scintilla);
+  gtk_scintilla_goto_line(scintilla, editor->saved_caret_line);
+  gtk_scintilla_scroll_caret(scintilla);
+  gtk_scintilla_grab_focus(scintilla);
+}
+
+void tab_file_save(Editor *editor, const gchar *delete_after) {
+  const gchar *name = editor->file_fullname->str;
+  g_autoptr(GFile) file = name_to_gfile(name);
+  WriteJob *job = new WriteJob(editor, G_CANCELLABLE(g_object_ref(editor_cancellable(editor))),
+                               name, delete_after ? delete_after : "");
+  // The text is taken now, as the user saw it when saving.
+  job->text = editor_text(editor);
+  job->bytes = job->text;
+  if (editor->converted_to_utf) {
+    g_autoptr(GError) convert_error = nullptr;
+    gsize written = 0;
+    g_autofree gchar *converted = g_locale_from_utf8(job->text.data(), job->text.size(), nullptr,
+                                                     &written, &convert_error);
+    if (converted)
+      job->bytes.assign(converted, written);
+    else
+      printf("UTF-8 Error: %s\n", convert_error->message);
+  }
+  // Not G_FILE_CREATE_PRIVATE: new files get 0666 less the umask; an existing
+  // file keeps its permissions.
+  // The open is not cancellable: a replacing stream dropped by a cancelled open
+  // would be closed normally, putting an empty file in place of the old one.
+  // The continuation sees the cancellation and discards the stream instead.
+  g_file_replace_async(file, nullptr, FALSE, G_FILE_CREATE_NONE, G_PRIORITY_DEFAULT, nullptr,
+                       tab_file_save_opened, job);
+}
+
+void gnome_vfs_print_error(const GError *error, const gchar *name) {
+  report_vfs_error(name, nullptr, error, main_window.window);
+}
+
+void report_vfs_error(const gchar *name, const gchar *detail, const GError *error,
+                      GtkWidget *parent_window) {
+  g_autofree gchar *first = name ? g_strdup_printf(_("File access error:\n %s: "), name)
+                                 : g_strdup(_("File access error: \n"));
+  g_autofree gchar *second = error ? g_strdup(error->message)
+                                   : g_strconcat(detail ? detail : "", "\n", nullptr);
+  g_autofree gchar *text = g_strdup_printf("%s %s", first, second);
+  dialogs_show_error(text, parent_window);
+}
+
+void save_point_reached(GtkWidget *scintilla, gpointer) {
+  Editor *editor = editor_find_from_scintilla(scintilla);
+  if (!editor) return;
+  if (editor->file_shortname) {
+    set_label_markup(editor, "black");
+    editor->saved = 1;
+  }
+  update_app_title();
+}
+
+void save_point_left(GtkWidget *scintilla, gpointer) {
+  Editor *editor = editor_find_from_scintilla(scintilla);
+  if (!editor) return;
+  if (editor->file_shortname) {
+    set_label_markup(editor, "red");
+    editor->saved = 0;
+  }
+  update_app_title();
+}
+
+void register_file_opened(const gchar *name) {
+  main_window_add_to_reopen_menu(name);
+  GString *folder = get_folder(name);
+  config_set_string("Quillon/general/last_opened_folder", folder->str);
+  g_string_free(folder, TRUE);
+  config_sync();
+}
+
+gboolean editor_is_local(Editor *editor) {
+  if (name_is_local(editor->file_fullname->str)) return TRUE;
+  printf("FALSE - not local!!!\n");
+  return FALSE;
+}
+
+gchar *editor_convert_to_local(Editor *editor) {
+  if (!editor_is_local(editor)) return nullptr;
+  return name_to_local_path(editor->file_fullname->str);
+}
+
+gboolean is_php_file(const gchar *name) {
+  return file_extension_in_list(name, preferences.php_file_extensions.c_str());
+}
+gboolean is_css_file(const gchar *name) { return file_extension_in_list(name, "css"); }
+gboolean is_cxx_file(const gchar *name) { return file_extension_in_list(name, "cxx,c,h"); }
+gboolean is_perl_file(const gchar *name) { return file_extension_in_list(name, "pl"); }
+gboolean is_python_file(const gchar *name) { return file_extension_in_list(name, "py"); }
+gboolean is_sql_file(const gchar *name) { return file_extension_in_list(name, "sql"); }
+
+void tab_check_php_file(Editor *editor) {
+  if (is_php_file(editor->file_fullname->str)) set_editor_to_php(editor);
+}
+void tab_check_css_file(Editor *editor) {
+  if (is_css_file(editor->file_fullname->str)) set_editor_to_css(editor);
+}
+void tab_check_cxx_file(Editor *editor) {
+  if (is_cxx_file(editor->file_fullname->str)) set_editor_to_cxx(editor);
+}
+void tab_check_perl_file(Editor *editor) {
+  if (is_perl_file(editor->file_fullname->str)) set_editor_to_perl(editor);
+}
+void tab_check_python_file(Editor *editor) {
+  if (is_python_file(editor->file_fullname->str)) set_editor_to_python(editor);
+}
+void tab_check_sql_file(Editor *editor) {
+  if (is_sql_file(editor->file_fullname->str)) set_editor_to_sql(editor);
+}
+
+static void connect_once(GtkWidget *widget, const char *signal, GCallback handler) {
+  guint id = g_signal_lookup(signal, G_OBJECT_TYPE(widget));
+  if (!g_signal_handler_find(widget,
+                             static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC),
+                             id, 0, nullptr, reinterpret_cast<gpointer>(handler), nullptr))
+    g_signal_connect(widget, signal, handler, nullptr);
+}
+
+// The fold margin of PHP tabs: margin 2 shows the seven folder markers.
+static void tab_set_folding_margin(Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  gtk_scintilla_set_mod_event_mask(scintilla, gtk_scintilla_get_mod_event_mask(scintilla) | 8);
+  gtk_scintilla_set_fold_flags(scintilla, 16);
+  gtk_scintilla_set_margin_type_n(scintilla, 2, 0);
+  gtk_scintilla_set_margin_mask_n(scintilla, 2, static_cast<gint>(0xFE000000u));
+  gtk_scintilla_set_margin_sensitive_n(scintilla, 2, 1);
+  gtk_scintilla_set_margin_width_n(scintilla, 2, 14);
+  static const struct {
+    gint marker, symbol;
+  } markers[] = {{31, 14}, {30, 12}, {29, 9}, {28, 10}, {25, 13}, {26, 15}, {27, 11}};
+  for (const auto &m : markers) {
+    gtk_scintilla_marker_define(scintilla, m.marker, m.symbol);
+    gtk_scintilla_marker_set_fore(scintilla, m.marker, 0xFFFFFF);
+    gtk_scintilla_marker_set_back(scintilla, m.marker, 0);
+  }
+  // Once per widget: making a tab PHP again must not add second handlers.
+  connect_once(editor->scintilla, "modified", G_CALLBACK(handle_modified));
+  connect_once(editor->scintilla, "margin_click", G_CALLBACK(margin_clicked));
+}
+
+void set_editor_to_php(Editor *editor) {
+  tab_php_set_lexer(editor);
+  editor->kind = KIND_PHP;
+  tab_set_folding_margin(editor);
+}
+void set_editor_to_css(Editor *editor) {
+  tab_css_set_lexer(editor);
+  editor->kind = KIND_CSS;
+}
+void set_editor_to_sql(Editor *editor) {
+  tab_sql_set_lexer(editor);
+  editor->kind = KIND_SQL;
+}
+void set_editor_to_cxx(Editor *editor) {
+  tab_cxx_set_lexer(editor);
+  editor->kind = KIND_CXX;
+}
+void set_editor_to_perl(Editor *editor) {
+  tab_perl_set_lexer(editor);
+  editor->kind = KIND_PERL;
+}
+void set_editor_to_python(Editor *editor) {
+  tab_python_set_lexer(editor);
+  editor->kind = KIND_PYTHON;
+}
+
+void tab_set_general_scintilla_properties(Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  gtk_scintilla_set_backspace_unindents(scintilla, 1);
+  gtk_scintilla_autoc_set_choose_single(scintilla, 0);
+  gtk_scintilla_autoc_set_ignore_case(scintilla, 1);
+  gtk_scintilla_autoc_set_drop_rest_of_word(scintilla, 0);
+  gtk_scintilla_set_code_page(scintilla, 65001);
+  g_signal_connect(editor->scintilla, "save_point_reached", G_CALLBACK(save_point_reached), nullptr);
+  g_signal_connect(editor->scintilla, "save_point_left", G_CALLBACK(save_point_left), nullptr);
+  g_signal_connect(editor->scintilla, "macro_record", G_CALLBACK(macro_record), nullptr);
+  tab_set_configured_scintilla_properties(editor->scintilla, preferences);
+  gtk_widget_show(editor->scintilla);
+}
+
+void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preferences &prefs) {
+  GtkScintilla *scintilla = GTK_SCINTILLA(widget);
+  gtk_scintilla_set_margin_width_n(scintilla, 0, gtk_scintilla_text_width(scintilla, 33, "_99999"));
+  gtk_scintilla_set_margin_width_n(scintilla, 1, 0);
+  gtk_scintilla_set_margin_width_n(scintilla, 2, 0);
+
+  gtk_scintilla_set_wrap_mode(scintilla, prefs.linewrapping);
+  gtk_scintilla_set_h_scroll_bar(scintilla, prefs.linewrapping ? 0 : 1);
+
+  gtk_scintilla_style_set_font(scintilla, 33, prefs.line_numbers_font.c_str());
+  gtk_scintilla_style_set_fore(scintilla, 33, prefs.line_numbers_fore);
+  gtk_scintilla_style_set_back(scintilla, 33, prefs.line_numbers_back);
+  gtk_scintilla_style_set_size(scintilla, 33, prefs.line_numbers_size);
+
+  gtk_scintilla_set_indentation_guides(scintilla, prefs.showindentationguides);
+  gtk_scintilla_set_edge_mode(scintilla, prefs.edgemode);
+  gtk_scintilla_set_edge_column(scintilla, prefs.edgecolumn);
+  gtk_scintilla_set_edge_colour(scintilla, prefs.edgecolour);
+
+  gtk_scintilla_set_caret_fore(scintilla, 0);
+  gtk_scintilla_set_caret_width(scintilla, 2);
+  gtk_scintilla_set_caret_period(scintilla, 250);
+
+  gtk_scintilla_autoc_set_choose_single(scintilla, 1);
+
+  gtk_scintilla_set_use_tabs(scintilla, prefs.use_tabs_instead_spaces);
+  gtk_scintilla_set_tab_indents(scintilla, 1);
+  gtk_scintilla_set_backspace_unindents(scintilla, 1);
+
+  // Crossed on purpose: the tab width follows the indentation size and the
+  // indentation width the tab size; the preferences dialog keeps them equal.
+  gtk_scintilla_set_tab_width(scintilla, prefs.indentationsize);
+  gtk_scintilla_set_indent(scintilla, prefs.tabsize);
+
+  gtk_scintilla_style_set_font(scintilla, 32, prefs.default_style_font.c_str());
+  gtk_scintilla_style_set_size(scintilla, 32, prefs.default_style_size);
+  gtk_scintilla_style_set_italic(scintilla, 32, prefs.default_style_italic);
+  gtk_scintilla_style_set_bold(scintilla, 32, prefs.default_style_bold);
+  gtk_scintilla_style_set_fore(scintilla, 32, prefs.default_style_fore);
+  gtk_scintilla_style_set_back(scintilla, 32, prefs.default_style_back);
+}
+
+void debug_dump_editors() {
+  std::string rule(62, '-');
+  printf("%s\n", rule.c_str());
+  printf("Quillon Debug Output\n\n");
+  gint number = 1;
+  for (GSList *item = editors; item; item = item->next, ++number) {
+    Editor *editor = static_cast<Editor *>(item->data);
+    printf("Editor number    :%d\n", number);
+    printf("Scintilla widget :%p\n", static_cast<void *>(editor->scintilla));
+    if (editor->scintilla)
+      printf("Scintilla lexer :%p\n",
+             reinterpret_cast<void *>(static_cast<gintptr>(gtk_scintilla_get_lexer(sci(editor)))));
+    printf("Scintilla ID     :%d\n", 0);
+    printf("File mtime       :%d\n", 0);
+    printf("File shortname   :%s\n", editor->file_shortname ? editor->file_shortname : "");
+    printf("File fullname    :%s\n", editor->file_fullname ? editor->file_fullname->str : "");
+    if (editor->opened_from) printf("Opened from      :%s\n", editor->opened_from->str);
+    printf("Saved?           :%d\n", editor->saved);
+    printf("Converted to UTF?:%d\n\n", editor->converted_to_utf);
+  }
+  printf("%s\n", rule.c_str());
+}

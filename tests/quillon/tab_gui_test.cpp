@@ -1,0 +1,693 @@
+// The editor's tabs and file commands driven in-process under the virtual X server:
+// start-up, loading and saving through GIO, the questions of Close, Quit, Save As
+// and Rename (answered by the dialog hook), and the Edit commands.
+#include <gtest/gtest.h>
+
+#include <glib/gstdio.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_store.h"
+#include "dialogs.h"
+#include "editor.h"
+#include "gtkscintilla.h"
+#include "gui_test_util.h"
+#include "main_window.h"
+#include "main_window_callbacks.h"
+#include "preferences.h"
+#include "tab.h"
+
+namespace {
+
+void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+bool file_exists(const std::string &path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
+
+std::string full(const std::string &path) { return "file://" + path; }
+
+Editor *tab(guint index) { return static_cast<Editor *>(g_slist_nth_data(editors, index)); }
+guint tab_count() { return g_slist_length(editors); }
+
+std::string text_of(Editor *editor) {
+  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
+  gint length = gtk_scintilla_get_length(sci);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  gtk_scintilla_get_text(sci, length + 1, &text[0]);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+void set_text(Editor *editor, const std::string &text) {
+  gtk_scintilla_set_text(GTK_SCINTILLA(editor->scintilla), text.c_str());
+}
+
+std::string title() { return gtk_window_get_title(GTK_WINDOW(main_window.window)); }
+std::string label_markup(Editor *editor) {
+  return gtk_label_get_label(GTK_LABEL(editor->label));
+}
+
+// Waits until every load and write of the tabs has completed.
+bool settle() {
+  return suite_test::iterate_until([] {
+    for (GSList *item = editors; item; item = item->next)
+      if (static_cast<Editor *>(item->data)->io_pending) return false;
+    return true;
+  });
+}
+
+class TabTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!suite_test::have_display() || main_window.window) return;
+    preferences_load();
+    main_window_create();
+  }
+
+  void SetUp() override {
+    SUITE_REQUIRE_DISPLAY();
+    g_autofree gchar *made = g_dir_make_tmp("tabs-XXXXXX", nullptr);
+    dir = made;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    dialogs_set_hook([this](const DialogRequest &request) {
+      asked.push_back(request);
+      if (request.kind == DialogKind::Error || request.kind == DialogKind::ModalError)
+        return DialogAnswer{};
+      if (answers.empty()) return DialogAnswer{};  // closes the box / cancels the chooser
+      DialogAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+  }
+
+  void TearDown() override {
+    settle();
+    close_all_tabs();
+    dialogs_set_hook({});
+    suite_test::drain_events();
+    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
+    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+  }
+
+  std::string path(const std::string &name) { return dir + "/" + name; }
+
+  // Opens the file as the command line does and waits for its load.
+  Editor *open(const std::string &name) {
+    switch_to_file_or_open(name.c_str(), 0);
+    EXPECT_TRUE(settle());
+    return main_window.current_editor;
+  }
+
+  void answer(int response, std::vector<std::string> names = {}) {
+    answers.push_back(DialogAnswer{response, std::move(names)});
+  }
+
+  size_t count_asked(DialogKind kind) const {
+    size_t n = 0;
+    for (const auto &request : asked) n += request.kind == kind;
+    return n;
+  }
+
+  std::string dir;
+  std::deque<DialogAnswer> answers;
+  std::vector<DialogRequest> asked;
+};
+
+TEST_F(TabTest, StartWithoutArgumentsShowsOneUntitledTab) {
+  char program[] = "quillon";
+  char *argv[] = {program, nullptr};
+  main_window_open_command_line_files(argv, 1);
+  create_untitled_if_empty();
+  ASSERT_EQ(tab_count(), 1u);
+  EXPECT_STREQ(tab(0)->file_fullname->str, "Untitled");
+  EXPECT_EQ(tab(0)->untitled, 1);
+  EXPECT_EQ(tab(0)->kind, KIND_PLAIN);
+  EXPECT_EQ(title(), "Untitled - Quillon");
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(TabTest, StartWithFilesOpensThemInArgumentOrder) {
+  write_file(path("a.php"), "<?php echo 1; ?>\n");
+  write_file(path("b.css"), "body { color: red; }\n");
+  write_file(path("c.txt"), "plain\n");
+  std::string a = "a.php", b = path("b.css"), c = "c.txt";
+  char program[] = "quillon";
+  char *argv[] = {program, &a[0], &b[0], &c[0], nullptr};
+  main_window_open_command_line_files(argv, 4);
+  create_untitled_if_empty();
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(tab_count(), 3u);
+  EXPECT_EQ(tab(0)->file_fullname->str, full(path("a.php")));
+  EXPECT_EQ(tab(1)->file_fullname->str, full(path("b.css")));
+  EXPECT_EQ(tab(2)->file_fullname->str, full(path("c.txt")));
+  EXPECT_EQ(tab(0)->kind, KIND_PHP);
+  EXPECT_EQ(tab(1)->kind, KIND_CSS);
+  EXPECT_EQ(tab(2)->kind, KIND_PLAIN);
+  EXPECT_EQ(text_of(tab(1)), "body { color: red; }\n");
+  EXPECT_EQ(main_window.current_editor, tab(2));
+  EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(main_window.notebook)), 2);
+}
+
+TEST_F(TabTest, MissingFileAsksAndDecliningStillRecordsIt) {
+  g_mkdir(path("sub").c_str(), 0700);
+  answer(DIALOG_NO);
+  switch_to_file_or_open(path("sub/missing.php").c_str(), 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, DialogKind::Question);
+  EXPECT_EQ(asked[0].title, "File not found");
+  EXPECT_EQ(asked[0].text, "The file " + full(path("sub/missing.php")) +
+                               " was not found.\n\nWould you like to create it as an empty document?");
+  EXPECT_EQ(tab_count(), 0u);
+  EXPECT_EQ(config_get_std_string("Quillon/general/last_opened_folder=NOTFOUND"),
+            full(path("sub/")));
+
+  // Yes makes an empty, saved tab; the file appears only when it is saved.
+  answer(DIALOG_YES);
+  switch_to_file_or_open(path("sub/missing.php").c_str(), 0);
+  ASSERT_EQ(tab_count(), 1u);
+  EXPECT_EQ(tab(0)->kind, KIND_PHP);
+  EXPECT_EQ(tab(0)->saved, 1);
+  EXPECT_EQ(tab(0)->untitled, 0);
+  EXPECT_FALSE(file_exists(path("sub/missing.php")));
+  set_text(tab(0), "<?php ?>");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("sub/missing.php")), "<?php ?>");
+  struct stat st {};
+  ASSERT_EQ(stat(path("sub/missing.php").c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(TabTest, LoadsEmptyAndUtf8FilesAndSavesThemBackUnchanged) {
+  write_file(path("empty.txt"), "");
+  const std::string utf8 = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\r\nline two\n";
+  write_file(path("utf8.txt"), utf8);
+
+  Editor *empty = open(path("empty.txt"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(text_of(empty), "");
+  EXPECT_EQ(empty->saved, 1);
+  EXPECT_EQ(label_markup(empty), "<span color=\"black\">empty.txt</span>");
+
+  Editor *editor = open(path("utf8.txt"));
+  EXPECT_EQ(text_of(editor), utf8);
+  EXPECT_EQ(editor->converted_to_utf, 0);
+  EXPECT_EQ(editor->file_size, static_cast<gint64>(utf8.size()));
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("utf8.txt")), utf8);
+}
+
+// A file in the locale's 8-bit encoding is shown converted to UTF-8 and comes back
+// in that encoding, byte for byte, from Save and from Save All alike.
+TEST_F(TabTest, EightBitLocaleFileIsConvertedAndSavedBackInItsEncoding) {
+  std::string previous = setlocale(LC_ALL, nullptr);
+  ASSERT_NE(setlocale(LC_ALL, "de_DE.ISO-8859-1"), nullptr) << "locale de_DE.ISO-8859-1 missing";
+  const std::string latin1 = "Stra\xdf" "e f\xfcr K\xe4se\n\xa9 2024\n";
+  write_file(path("latin1.txt"), latin1);
+
+  Editor *editor = open(path("latin1.txt"));
+  EXPECT_EQ(text_of(editor), "Stra\xc3\x9f" "e f\xc3\xbcr K\xc3\xa4se\n\xc2\xa9 2024\n");
+  EXPECT_EQ(editor->converted_to_utf, 1);
+
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("latin1.txt")), latin1);
+
+  write_file(path("latin1.txt"), "something else");
+  on_saveall1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("latin1.txt")), latin1);
+  setlocale(LC_ALL, previous.c_str());
+}
+
+TEST_F(TabTest, OpeningAnOpenFileReloadsItOrAsksWhenModified) {
+  write_file(path("a.txt"), "first\n");
+  Editor *editor = open(path("a.txt"));
+  write_file(path("a.txt"), "second\n");
+  EXPECT_EQ(open(path("a.txt")), editor);
+  EXPECT_EQ(tab_count(), 1u);
+  EXPECT_EQ(text_of(editor), "second\n");
+  EXPECT_TRUE(asked.empty());
+
+  set_text(editor, "changed\n");
+  ASSERT_EQ(editor->saved, 0);
+  write_file(path("a.txt"), "third\n");
+  answer(DIALOG_NO);
+  open(path("a.txt"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "Are you sure you wish to reload the current file, losing your changes?");
+  EXPECT_EQ(text_of(editor), "changed\n");
+
+  answer(DIALOG_YES);
+  open(path("a.txt"));
+  EXPECT_EQ(text_of(editor), "third\n");
+  EXPECT_EQ(editor->saved, 1);
+  // A reload cannot be undone.
+  on_undo1_activate(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), "third\n");
+}
+
+TEST_F(TabTest, UntouchedUntitledTabIsReplacedButNotAnEditedOne) {
+  write_file(path("a.txt"), "a\n");
+  write_file(path("b.txt"), "b\n");
+  create_untitled_if_empty();
+  open(path("a.txt"));
+  ASSERT_EQ(tab_count(), 1u);
+  EXPECT_EQ(tab(0)->file_fullname->str, full(path("a.txt")));
+
+  close_all_tabs();
+  on_new1_activate(nullptr, nullptr);
+  set_text(tab(0), "typed");
+  open(path("b.txt"));
+  ASSERT_EQ(tab_count(), 2u);
+  EXPECT_STREQ(tab(0)->file_fullname->str, "Untitled");
+  EXPECT_EQ(text_of(tab(0)), "typed");
+}
+
+TEST_F(TabTest, ClosingMakesTheTabToTheLeftCurrent) {
+  for (const char *name : {"1.txt", "2.txt", "3.txt"}) write_file(path(name), name);
+  struct Case {
+    guint closed;
+    const char *current_after;
+  } cases[] = {{0, "2.txt"}, {2, "2.txt"}, {1, "1.txt"}};
+  for (const auto &c : cases) {
+    close_all_tabs();
+    for (const char *name : {"1.txt", "2.txt", "3.txt"}) open(path(name));
+    set_active_tab(static_cast<gint>(c.closed));
+    on_close1_activate(nullptr, nullptr);
+    ASSERT_EQ(tab_count(), 2u) << "closing " << c.closed;
+    ASSERT_NE(main_window.current_editor, nullptr);
+    EXPECT_STREQ(main_window.current_editor->file_shortname, c.current_after) << "closing " << c.closed;
+    EXPECT_EQ(g_slist_index(editors, main_window.current_editor),
+              gtk_notebook_get_current_page(GTK_NOTEBOOK(main_window.notebook)));
+    EXPECT_EQ(title(), std::string(c.current_after) + " - Quillon");
+  }
+  close_all_tabs();
+  open(path("1.txt"));
+  on_close1_activate(nullptr, nullptr);
+  EXPECT_EQ(main_window.current_editor, nullptr);
+  EXPECT_EQ(title(), "Quillon");
+}
+
+TEST_F(TabTest, CloseAsksAboutUnsavedChanges) {
+  write_file(path("a.txt"), "on disk\n");
+  Editor *editor = open(path("a.txt"));
+  set_text(editor, "edited\n");
+  EXPECT_EQ(label_markup(editor), "<span color=\"red\">a.txt</span>");
+  EXPECT_EQ(title(), "a.txt (amended) - Quillon");
+
+  // "_Cancel closing" and closing the box keep the tab.
+  answer(UNSAVED_CANCEL);
+  on_close1_activate(nullptr, nullptr);
+  on_close1_activate(nullptr, nullptr);
+  ASSERT_EQ(tab_count(), 1u);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].kind, DialogKind::UnsavedChanges);
+  EXPECT_EQ(asked[0].title, "Unsaved changes to '" + full(path("a.txt")) + "'");
+  EXPECT_EQ(asked[0].text,
+            "The file 'a.txt' has not been saved since your last changes, are you sure you want "
+            "to close it and lose these changes?");
+
+  // "_Save file" saves and keeps the tab open.
+  answer(UNSAVED_SAVE);
+  on_close1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 1u);
+  EXPECT_EQ(read_file(path("a.txt")), "edited\n");
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_EQ(title(), "a.txt - Quillon");
+
+  // A saved tab closes without a question; "Close and _lose changes" closes an edited one.
+  set_text(editor, "edited again\n");
+  answer(UNSAVED_LOSE);
+  asked.clear();
+  on_close1_activate(nullptr, nullptr);
+  EXPECT_EQ(tab_count(), 0u);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(read_file(path("a.txt")), "edited\n");
+}
+
+TEST_F(TabTest, SaveFileForAnUntitledTabOpensSaveAs) {
+  on_new1_activate(nullptr, nullptr);
+  set_text(tab(0), "draft");
+  answer(UNSAVED_SAVE);
+  on_close1_activate(nullptr, nullptr);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].kind, DialogKind::SaveFile);
+  EXPECT_EQ(asked[1].title, "Please type the filename to save as...");
+  EXPECT_EQ(tab_count(), 1u);
+}
+
+TEST_F(TabTest, QuitAsksForEveryUnsavedTab) {
+  write_file(path("a.txt"), "a");
+  write_file(path("b.txt"), "b");
+  for (int round = 0; round < 2; ++round) {
+    close_all_tabs();
+    asked.clear();
+    open(path("a.txt"));
+    open(path("b.txt"));
+    set_text(tab(0), "a edited");
+    set_text(tab(1), "b edited");
+    if (round == 0) {
+      // "_Save file" for the first saves it and the program keeps running.
+      answer(UNSAVED_SAVE);
+      on_quit1_activate(nullptr, nullptr);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(asked.size(), 1u);
+      EXPECT_EQ(tab_count(), 2u);
+      EXPECT_EQ(read_file(path("a.txt")), "a edited");
+      EXPECT_EQ(read_file(path("b.txt")), "b");
+      EXPECT_EQ(is_app_closing, 0);
+    } else {
+      // Losing both changes quits without writing anything.
+      answer(UNSAVED_LOSE);
+      answer(UNSAVED_LOSE);
+      on_quit1_activate(nullptr, nullptr);
+      EXPECT_EQ(asked.size(), 2u);
+      EXPECT_EQ(tab_count(), 0u);
+      EXPECT_EQ(main_window.current_editor, nullptr);
+      EXPECT_EQ(read_file(path("a.txt")), "a edited");
+      EXPECT_EQ(read_file(path("b.txt")), "b");
+    }
+  }
+}
+
+TEST_F(TabTest, SaveAsOntoAnExistingFileAsksFirst) {
+  write_file(path("existing.php"), "keep me");
+  on_new1_activate(nullptr, nullptr);
+  Editor *editor = tab(0);
+  set_text(editor, "<?php new(); ?>");
+
+  answer(1, {full(path("existing.php"))});
+  answer(DIALOG_NO);
+  on_save_as1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].text, "This file already exists, are you sure you want to overwrite it?");
+  EXPECT_EQ(read_file(path("existing.php")), "keep me");
+  EXPECT_EQ(editor->untitled, 1);
+  EXPECT_STREQ(editor->file_fullname->str, "Untitled");
+
+  answer(1, {full(path("existing.php"))});
+  answer(DIALOG_YES);
+  on_save_as1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("existing.php")), "<?php new(); ?>");
+  EXPECT_EQ(editor->untitled, 0);
+  EXPECT_EQ(editor->kind, KIND_PHP);
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_EQ(label_markup(editor), "<span color=\"black\">existing.php</span>");
+
+  // A named tab's chooser starts on its own name.
+  on_save_as1_activate(nullptr, nullptr);
+  EXPECT_EQ(asked.back().preset, full(path("existing.php")));
+}
+
+TEST_F(TabTest, RenameWritesTheNewFileThenDeletesTheOld) {
+  write_file(path("old.txt"), "content");
+  Editor *editor = open(path("old.txt"));
+  answer(1, {full(path("new.txt"))});
+  on_rename1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(asked.at(0).preset, full(path("old.txt")));
+  EXPECT_FALSE(file_exists(path("old.txt")));
+  EXPECT_EQ(read_file(path("new.txt")), "content");
+  EXPECT_EQ(editor->file_fullname->str, full(path("new.txt")));
+  EXPECT_STREQ(editor->file_shortname, "new.txt");
+
+  // Renaming onto its own name keeps the file.
+  answer(1, {full(path("new.txt"))});
+  answer(DIALOG_YES);
+  on_rename1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("new.txt")), "content");
+}
+
+TEST_F(TabTest, RenameOfAnUntitledTabNamesItAndThenAsksSaveAs) {
+  on_new1_activate(nullptr, nullptr);
+  Editor *editor = tab(0);
+  set_text(editor, "x");
+  answer(1, {full(path("named.txt"))});
+  on_rename1_activate(nullptr, nullptr);
+  ASSERT_EQ(count_asked(DialogKind::SaveFile), 2u);
+  EXPECT_EQ(asked[0].title, "Please type the filename to rename this file to...");
+  EXPECT_EQ(asked[1].title, "Please type the filename to save as...");
+  EXPECT_EQ(editor->file_fullname->str, full(path("named.txt")));
+  EXPECT_EQ(editor->untitled, 1);
+  EXPECT_FALSE(file_exists(path("named.txt")));
+}
+
+TEST_F(TabTest, SaveAllWritesNamedTabsAndSkipsUntitled) {
+  write_file(path("a.txt"), "a");
+  write_file(path("b.txt"), "b");
+  open(path("a.txt"));
+  open(path("b.txt"));
+  on_new1_activate(nullptr, nullptr);
+  set_text(tab(0), "a2");
+  set_text(tab(1), "b2");
+  set_text(tab(2), "untitled text");
+  on_saveall1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("a.txt")), "a2");
+  EXPECT_EQ(read_file(path("b.txt")), "b2");
+  EXPECT_EQ(tab(0)->saved, 1);
+  EXPECT_EQ(tab(1)->saved, 1);
+  EXPECT_EQ(tab(2)->saved, 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(TabTest, OpenSelectedFileTriesTheFolderOfEveryTab) {
+  g_mkdir(path("one").c_str(), 0700);
+  g_mkdir(path("two").c_str(), 0700);
+  write_file(path("one/first.txt"), "include target.inc");
+  write_file(path("two/second.txt"), "");
+  write_file(path("two/target.inc"), "found");
+  Editor *first = open(path("one/first.txt"));
+  open(path("two/second.txt"));
+  set_active_tab(0);
+  // Without a selection there is no name to look for (not even the folders themselves).
+  gtk_scintilla_set_sel(GTK_SCINTILLA(first->scintilla), 3, 3);
+  on_openselected1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 2u);
+
+  gtk_scintilla_set_sel(GTK_SCINTILLA(first->scintilla), 8, 18);
+  on_openselected1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(tab_count(), 3u);
+  EXPECT_EQ(tab(2)->file_fullname->str, full(path("two/target.inc")));
+  EXPECT_EQ(text_of(tab(2)), "found");
+  EXPECT_TRUE(asked.empty());
+}
+
+// A write that fails leaves the old file whole, the tab unsaved and an error shown.
+// The file-size limit makes the write fail for any user, root included.
+TEST_F(TabTest, FailedSaveKeepsTheFileAndTheRedLabel) {
+  write_file(path("keep.txt"), "ORIGINAL");
+  Editor *editor = open(path("keep.txt"));
+  set_text(editor, std::string(256 * 1024, 'x'));
+  struct rlimit old_limit {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  on_save1_activate(nullptr, nullptr);
+  bool settled = settle();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(read_file(path("keep.txt")), "ORIGINAL");
+  EXPECT_EQ(editor->saved, 0);
+  EXPECT_EQ(label_markup(editor), "<span color=\"red\">keep.txt</span>");
+  ASSERT_EQ(count_asked(DialogKind::Error), 1u);
+  EXPECT_EQ(asked.back().text.rfind("File access error:\n " + full(path("keep.txt")) + ":  ", 0), 0u)
+      << asked.back().text;
+
+  // Without write access to the folder (not enforced for root) the save fails too.
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+    on_save1_activate(nullptr, nullptr);
+    settled = settle();
+    chmod(dir.c_str(), 0700);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(read_file(path("keep.txt")), "ORIGINAL");
+    EXPECT_EQ(editor->saved, 0);
+    EXPECT_EQ(count_asked(DialogKind::Error), 2u);
+  }
+}
+
+// The label turns black only once the write has completed, and only when the
+// text was not changed while it was under way.
+TEST_F(TabTest, SavedOnlyAfterTheWriteCompletesAndOnlyForTheWrittenText) {
+  write_file(path("a.txt"), "old");
+  Editor *editor = open(path("a.txt"));
+  set_text(editor, "saved text");
+  on_save1_activate(nullptr, nullptr);
+  EXPECT_EQ(editor->saved, 0);
+  EXPECT_EQ(label_markup(editor), "<span color=\"red\">a.txt</span>");
+  set_text(editor, "typed while saving");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("a.txt")), "saved text");
+  EXPECT_EQ(editor->saved, 0);
+  EXPECT_EQ(title(), "a.txt (amended) - Quillon");
+
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("a.txt")), "typed while saving");
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_EQ(title(), "a.txt - Quillon");
+}
+
+TEST_F(TabTest, SaveKeepsThePermissionsOfAnExistingFile) {
+  write_file(path("private.txt"), "secret");
+  ASSERT_EQ(chmod(path("private.txt").c_str(), 0600), 0);
+  Editor *editor = open(path("private.txt"));
+  set_text(editor, "still secret");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  struct stat st {};
+  ASSERT_EQ(stat(path("private.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(read_file(path("private.txt")), "still secret");
+}
+
+TEST_F(TabTest, MarkupCharactersInNamesShowLiterally) {
+  for (const char *name : {"a&b.php", "<x>.txt"}) {
+    write_file(path(name), "x");
+    Editor *editor = open(path(name));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(editor->label)), name);
+    set_text(editor, "changed");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(editor->label)), name);
+  }
+}
+
+// Closing a tab while its load or write is under way: the continuations must
+// leave the freed tab alone, and a cancelled write must not touch the file.
+TEST_F(TabTest, ClosingATabCancelsItsFileOperations) {
+  write_file(path("a.txt"), "loading");
+  write_file(path("b.txt"), "on disk");
+  switch_to_file_or_open(path("a.txt").c_str(), 0);
+  ASSERT_EQ(tab_count(), 1u);
+  ASSERT_GT(tab(0)->io_pending, 0);
+  close_all_tabs();
+  suite_test::drain_events();
+
+  Editor *editor = open(path("b.txt"));
+  set_text(editor, "never written");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_GT(editor->io_pending, 0);
+  answer(UNSAVED_LOSE);
+  on_close1_activate(nullptr, nullptr);
+  EXPECT_EQ(tab_count(), 0u);
+  suite_test::drain_events();
+  EXPECT_EQ(read_file(path("b.txt")), "on disk");
+  EXPECT_EQ(count_asked(DialogKind::Error), 0u);
+}
+
+TEST_F(TabTest, EditCommandsUseTheClipboard) {
+  on_new1_activate(nullptr, nullptr);
+  Editor *editor = tab(0);
+  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
+  set_text(editor, "hello world");
+  gtk_scintilla_empty_undo_buffer(sci);
+  GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+
+  gtk_scintilla_set_sel(sci, 0, 5);
+  on_copy1_activate(nullptr, nullptr);
+  g_autofree gchar *copied = gtk_clipboard_wait_for_text(clipboard);
+  EXPECT_STREQ(copied, "hello");
+  EXPECT_EQ(text_of(editor), "hello world");
+
+  on_cut1_activate(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), " world");
+  on_undo1_activate(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), "hello world");
+  on_redo1_activate(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), " world");
+
+  gtk_scintilla_set_sel(sci, 6, 6);
+  on_paste1_activate(nullptr, nullptr);
+  ASSERT_TRUE(suite_test::iterate_until([&] { return text_of(editor) == " worldhello"; }))
+      << text_of(editor);
+
+  on_selectall1_activate(nullptr, nullptr);
+  EXPECT_EQ(gtk_scintilla_get_selection_start(sci), 0);
+  EXPECT_EQ(gtk_scintilla_get_selection_end(sci), 11);
+
+  // An empty selection leaves the clipboard alone.
+  gtk_scintilla_set_sel(sci, 3, 3);
+  on_cut1_activate(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), " worldhello");
+  g_autofree gchar *still = gtk_clipboard_wait_for_text(clipboard);
+  EXPECT_STREQ(still, "hello");
+
+  // Without a tab the commands do nothing.
+  close_all_tabs();
+  on_cut1_activate(nullptr, nullptr);
+  on_paste1_activate(nullptr, nullptr);
+  on_undo1_activate(nullptr, nullptr);
+  on_save1_activate(nullptr, nullptr);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(TabTest, LanguageOfANewTabFollowsItsName) {
+  struct Case {
+    const char *name;
+    gint kind;
+  } cases[] = {{"x.c", KIND_CXX},     {"x.h", KIND_CXX},   {"x.cpp", KIND_PLAIN},
+               {"x.pm", KIND_PLAIN},  {"x.pl", KIND_PERL}, {"x.py", KIND_PYTHON},
+               {"x.sql", KIND_SQL},   {"X.PHP", KIND_PLAIN}, {"x.html", KIND_PHP}};
+  for (const auto &c : cases) {
+    write_file(path(c.name), "");
+    Editor *editor = open(path(c.name));
+    EXPECT_EQ(editor->kind, c.kind) << c.name;
+  }
+}
+
+// Forcing PHP again (as the Force-highlighting menu does) keeps one fold handler.
+TEST_F(TabTest, PhpFoldMarginHandlersAreConnectedOnce) {
+  write_file(path("a.php"), "<?php\nfunction f() {\n}\n");
+  Editor *editor = open(path("a.php"));
+  set_editor_to_php(editor);
+  set_editor_to_php(editor);
+  for (const char *signal : {"modified", "margin_click"}) {
+    guint id = g_signal_lookup(signal, G_OBJECT_TYPE(editor->scintilla));
+    gulong handlers = 0;
+    while (g_signal_handler_find(editor->scintilla,
+                                 static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID), id, 0, nullptr,
+                                 nullptr, nullptr)) {
+      gulong handler = g_signal_handler_find(editor->scintilla,
+                                             static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID), id,
+                                             0, nullptr, nullptr, nullptr);
+      g_signal_handler_block(editor->scintilla, handler);
+      ++handlers;
+      if (handlers > 5) break;
+    }
+    EXPECT_EQ(handlers, 1u) << signal;
+  }
+  EXPECT_EQ(gtk_scintilla_get_margin_width_n(GTK_SCINTILLA(editor->scintilla), 2), 14);
+}
+
+}  // namespace

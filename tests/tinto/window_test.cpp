@@ -1,0 +1,625 @@
+// The workbench window driven in-process under the virtual X server: menu states,
+// loading, the rubber-band selection, zoom, filters on an area, saving, drops,
+// scrolling, dragging and the unsaved-changes question.
+#include <gtest/gtest.h>
+#include <glib/gstdio.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app.h"
+#include "dialogs.h"
+#include "filters.h"
+#include "gui_test_util.h"
+#include "menus.h"
+
+namespace {
+
+struct Shown {
+  DialogKind kind;
+  std::string text;
+};
+std::vector<Shown> shown_boxes;
+int next_answer = UNSAVED_CANCEL;
+
+int answer_box(DialogKind kind, const char *text) {
+  shown_boxes.push_back({kind, text});
+  return next_answer;
+}
+
+std::string tmp_path(const std::string &name) { return std::string(g_get_tmp_dir()) + "/" + name; }
+
+// Writes a PNG whose pixel (x, y) is colour(x, y).
+template <typename F>
+std::string write_picture(const std::string &name, int w, int h, F colour, const char *type = "png") {
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      guchar *p = gdk_pixbuf_get_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * 3;
+      auto c = colour(x, y);
+      p[0] = c[0];
+      p[1] = c[1];
+      p[2] = c[2];
+    }
+  std::string path = tmp_path(name);
+  EXPECT_TRUE(gdk_pixbuf_save(pb, path.c_str(), type, nullptr, nullptr));
+  g_object_unref(pb);
+  return path;
+}
+
+std::string solid_picture(const std::string &name, int w, int h, int r, int g, int b) {
+  return write_picture(name, w, h, [=](int, int) { return std::array<int, 3>{r, g, b}; });
+}
+
+ImageInfo *mii() { return get_image_info(); }
+
+// Lets the window take the displayed picture's size, so the centring offsets settle.
+void settle() {
+  bool fits = suite_test::iterate_until([] {
+    return gtk_widget_get_allocated_width(drawing_area) >= mii()->width &&
+           gtk_widget_get_allocated_height(drawing_area) == mii()->height;
+  }, 2000);
+  EXPECT_TRUE(fits) << "drawing area " << gtk_widget_get_allocated_width(drawing_area) << "x"
+                    << gtk_widget_get_allocated_height(drawing_area) << " for " << mii()->width << "x" << mii()->height;
+  suite_test::drain_events();
+}
+
+void load(const std::string &path) {
+  display_image_file(path.c_str());
+  settle();
+}
+
+void zoom_to(const char *text) {
+  view_zoom(nullptr, text);
+  settle();
+}
+
+GdkEvent *button_event(GdkEventType type, int x, int y, int button, guint state) {
+  GdkEvent *ev = gdk_event_new(type);
+  ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(drawing_area)));
+  ev->button.x = x;
+  ev->button.y = y;
+  ev->button.button = button;
+  ev->button.state = state;
+  return ev;
+}
+
+void press(int x, int y, int button = 1, guint state = 0) {
+  GdkEvent *ev = button_event(GDK_BUTTON_PRESS, x, y, button, state);
+  on_drawing_area_button_press(drawing_area, &ev->button, nullptr);
+  gdk_event_free(ev);
+}
+
+void release(int x, int y, int button = 1, guint state = 0) {
+  GdkEvent *ev = button_event(GDK_BUTTON_RELEASE, x, y, button, state);
+  on_drawing_area_button_release(drawing_area, &ev->button, nullptr);
+  gdk_event_free(ev);
+}
+
+void motion(int x, int y) {
+  GdkEvent *ev = gdk_event_new(GDK_MOTION_NOTIFY);
+  ev->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(drawing_area)));
+  ev->motion.x = x;
+  ev->motion.y = y;
+  ev->motion.is_hint = FALSE;
+  on_drawing_area_motion(drawing_area, &ev->motion, nullptr);
+  gdk_event_free(ev);
+}
+
+// A band dragged from (x0, y0) to (x1, y1) in drawing-area coordinates.
+void band(int x0, int y0, int x1, int y1) {
+  press(x0, y0);
+  motion((x0 + x1) / 2, (y0 + y1) / 2);
+  motion(x1, y1);
+  release(x1, y1);
+}
+
+void key(guint keyval, guint state = 0, bool press_key = true) {
+  GdkEvent *ev = gdk_event_new(press_key ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  ev->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(app)));
+  ev->key.keyval = keyval;
+  ev->key.state = state;
+  if (press_key)
+    on_app_key_press(app, &ev->key, nullptr);
+  else
+    on_app_key_release(app, &ev->key, nullptr);
+  gdk_event_free(ev);
+}
+
+void leave() {
+  GdkEvent *ev = gdk_event_new(GDK_LEAVE_NOTIFY);
+  on_drawing_area_leave(drawing_area, &ev->crossing, nullptr);
+  gdk_event_free(ev);
+}
+
+bool sensitive(const char *id) {
+  GtkWidget *w = menu_widget(id);
+  EXPECT_NE(w, nullptr) << id;
+  return w && gtk_widget_get_sensitive(w);
+}
+
+struct Area {
+  int x, y, w, h;
+  bool operator==(const Area &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+std::ostream &operator<<(std::ostream &os, const Area &a) {
+  return os << "(" << a.x << ", " << a.y << ")-(" << a.w << " x " << a.h << ")";
+}
+
+bool clip(Area *a) { return get_clip_rect_area(&a->x, &a->y, &a->w, &a->h) == 1; }
+
+// The drawing area's contents as painted now: (red, green, blue) at (x, y).
+struct Painted {
+  cairo_surface_t *surface;
+  Painted() {
+    int w = gtk_widget_get_allocated_width(drawing_area), h = gtk_widget_get_allocated_height(drawing_area);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t *cr = cairo_create(surface);
+    paint_drawing_area(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ~Painted() { cairo_surface_destroy(surface); }
+  int red(int x, int y) const {
+    const unsigned char *d = cairo_image_surface_get_data(surface);
+    const guint32 *p = reinterpret_cast<const guint32 *>(d + y * cairo_image_surface_get_stride(surface)) + x;
+    return (*p >> 16) & 0xff;
+  }
+  std::vector<unsigned char> bytes() const {
+    const unsigned char *d = cairo_image_surface_get_data(surface);
+    return {d, d + cairo_image_surface_get_stride(surface) * cairo_image_surface_get_height(surface)};
+  }
+};
+
+std::array<int, 3> pixel(GdkPixbuf *pb, int x, int y) {
+  const guchar *p = gdk_pixbuf_read_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * gdk_pixbuf_get_n_channels(pb);
+  return {p[0], p[1], p[2]};
+}
+
+std::string file_bytes(const std::string &path) {
+  gchar *data = nullptr;
+  gsize len = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "";
+  std::string s(data, len);
+  g_free(data);
+  return s;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tinto_set_dialog_hook(answer_box);
+    create_app();
+    gtk_widget_show(app);
+    suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
+    suite_test::drain_events();
+  }
+  void SetUp() override {
+    SUITE_REQUIRE_DISPLAY();
+    shown_boxes.clear();
+    next_answer = UNSAVED_CANCEL;
+  }
+};
+
+TEST_F(Window, StartsEmptyWithOnlyOpenQuitAndAboutUsable) {
+  EXPECT_EQ(get_pbuf(), nullptr);
+  for (const char *id : {"save", "save_as", "revert", "view", "process", "filter", "image_info"})
+    EXPECT_FALSE(sensitive(id)) << id;
+  for (const char *id : {"open", "quit", "about"}) EXPECT_TRUE(sensitive(id)) << id;
+  int w = 0, h = 0;
+  suite_test::iterate_until([&] {
+    gtk_window_get_size(GTK_WINDOW(app), &w, &h);
+    return h == 300;
+  }, 2000);
+  EXPECT_EQ(h, 300);
+  int min_w = 0;
+  gtk_widget_get_preferred_width(app, &min_w, nullptr);
+  EXPECT_EQ(w, min_w) << "as narrow as the menu bar allows";
+  // Without a picture the operations do nothing.
+  filter_exec(nullptr, "Reverse");
+  EXPECT_EQ(mii()->busy, 0);
+  EXPECT_EQ(get_pbuf(), nullptr);
+}
+
+TEST_F(Window, LoadInstallsThePictureAndMakesTheMenusUsable) {
+  std::string path = solid_picture("load.png", 200, 120, 10, 20, 30);
+  load(path);
+  ASSERT_NE(get_pbuf(), nullptr);
+  EXPECT_STREQ(get_current_filename(), path.c_str());
+  for (const char *id : {"open", "save", "save_as", "revert", "view", "process", "filter", "image_info", "zoom"})
+    EXPECT_TRUE(sensitive(id)) << id;
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(app))), path + "(200x120)");
+  EXPECT_EQ(std::string(appbar_text()), "Loaded: " + path);
+  EXPECT_EQ(mii()->zoom, 1.0);
+  EXPECT_EQ(mii()->modified, 0);
+  EXPECT_EQ(mii()->offset_x, (gtk_widget_get_allocated_width(drawing_area) - 200) / 2);
+}
+
+TEST_F(Window, LoadFailureKeepsThePicture) {
+  load(solid_picture("keep.png", 50, 40, 1, 2, 3));
+  GdkPixbuf *before = get_pbuf();
+  display_image_file("/nonexistent/picture.png");
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, DialogKind::Error);
+  EXPECT_EQ(shown_boxes[0].text, "Can't load image: /nonexistent/picture.png");
+  EXPECT_EQ(get_pbuf(), before);
+}
+
+TEST_F(Window, SmallBandsAreCancelledOnRelease) {
+  load(solid_picture("band.png", 200, 120, 90, 90, 90));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  struct Case {
+    int dx, dy;
+    bool cancelled;
+  } cases[] = {{0, 0, true}, {19, 19, true}, {-19, 19, true}, {19, -19, true},
+               {20, 0, false}, {0, -20, false}, {40, 30, false}};
+  for (const Case &c : cases) {
+    put_string_to_appbar("");
+    band(ox + 60, oy + 50, ox + 60 + c.dx, oy + 50 + c.dy);
+    EXPECT_EQ(mii()->area_active, c.cancelled ? 0 : 1) << c.dx << "," << c.dy;
+    if (c.cancelled) {
+      EXPECT_STREQ(appbar_text(), "Area: CANCEL") << c.dx << "," << c.dy;
+    }
+  }
+  // A 20 x 0 band stays but selects nothing, so operations act on the whole picture.
+  band(ox + 60, oy + 50, ox + 80, oy + 50);
+  EXPECT_EQ(mii()->area_active, 1);
+  Area a{};
+  EXPECT_FALSE(clip(&a));
+}
+
+TEST_F(Window, BandsInAnyDirectionSelectTheSameArea) {
+  load(solid_picture("dir.png", 200, 120, 90, 90, 90));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  Area usual{}, backwards{}, upwards{};
+  band(ox + 10, oy + 20, ox + 70, oy + 90);
+  ASSERT_TRUE(clip(&usual));
+  EXPECT_EQ(usual, (Area{10, 20, 60, 70}));
+  EXPECT_STREQ(appbar_text(), "Area: (10, 20)-(60 x 70)");
+  band(ox + 70, oy + 90, ox + 10, oy + 20);
+  ASSERT_TRUE(clip(&backwards));
+  band(ox + 10, oy + 90, ox + 70, oy + 20);
+  ASSERT_TRUE(clip(&upwards));
+  EXPECT_EQ(backwards, usual);
+  EXPECT_EQ(upwards, usual);
+  // A band reaching past the picture is cut at its edge.
+  Area cut{};
+  band(ox + 150, oy + 100, ox + 260, oy + 160);
+  ASSERT_TRUE(clip(&cut));
+  EXPECT_EQ(cut, (Area{150, 100, 50, 20}));
+}
+
+TEST_F(Window, ABandOutsideThePictureSelectsAndDrawsNothing) {
+  load(solid_picture("outside.png", 200, 120, 90, 90, 90));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  Painted before;
+  band(ox - 60, oy - 50, ox - 5, oy - 5);
+  Area a{};
+  EXPECT_EQ(mii()->area_active, 1);
+  EXPECT_FALSE(clip(&a));
+  EXPECT_EQ(mii()->drawn_w, 0);
+  Painted after;
+  EXPECT_EQ(after.bytes(), before.bytes());
+  // A band on the picture is drawn.
+  band(ox + 10, oy + 10, ox + 60, oy + 60);
+  Painted with_band;
+  EXPECT_NE(with_band.bytes(), before.bytes());
+}
+
+TEST_F(Window, ABandAtHalfZoomSelectsTwiceItsSizeInThePicture) {
+  load(solid_picture("zoom50.png", 400, 240, 90, 90, 90));
+  zoom_to("50%");
+  EXPECT_EQ(mii()->width, 200);
+  EXPECT_EQ(mii()->height, 120);
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox, oy, ox + 100, oy + 60);
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  EXPECT_EQ(a, (Area{0, 0, 200, 120}));
+}
+
+TEST_F(Window, SavingAtHalfZoomWritesHalfTheSize) {
+  load(solid_picture("half.png", 400, 240, 90, 90, 90));
+  view_zoom(nullptr, "50%");
+  std::string out = tmp_path("half-out.png");
+  mii()->modified = 1;
+  ASSERT_TRUE(save_current_image_as(out.c_str()));
+  GdkPixbuf *saved = gdk_pixbuf_new_from_file(out.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(saved), 200);
+  EXPECT_EQ(gdk_pixbuf_get_height(saved), 120);
+  g_object_unref(saved);
+  EXPECT_STREQ(get_current_filename(), out.c_str());
+  EXPECT_EQ(mii()->modified, 0);
+  EXPECT_EQ(std::string(appbar_text()), "Saved: " + out);
+}
+
+TEST_F(Window, JpegIsSavedAtQuality85) {
+  std::string in = write_picture("photo.jpg", 64, 48, [](int x, int y) {
+    return std::array<int, 3>{x * 4, y * 5, (x * y) % 256};
+  }, "jpeg");
+  load(in);
+  std::string out = tmp_path("photo-out.jpg");
+  ASSERT_TRUE(save_current_image_as(out.c_str()));
+  auto encoded = [](const char *quality) {
+    gchar *buf = nullptr;
+    gsize len = 0;
+    gdk_pixbuf_save_to_buffer(get_pbuf(), &buf, &len, "jpeg", nullptr, "quality", quality, nullptr);
+    std::string s(buf, len);
+    g_free(buf);
+    return s;
+  };
+  EXPECT_EQ(file_bytes(out), encoded("85"));
+  EXPECT_NE(file_bytes(out), encoded("75"));
+}
+
+TEST_F(Window, SaveFailuresAreReportedAndChangeNothing) {
+  std::string path = solid_picture("fail.png", 30, 20, 5, 5, 5);
+  load(path);
+  image_changed();
+  EXPECT_FALSE(save_current_image_as("/nonexistent-dir/out.png"));
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].text, "Image save FAILED: /nonexistent-dir/out.png");
+  EXPECT_STREQ(get_current_filename(), path.c_str());
+  EXPECT_EQ(mii()->modified, 1);
+
+  // A format the image library reads but cannot write (a 1 x 1 GIF).
+  static const unsigned char gif[] = {
+      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0, 0, 0,
+      0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+  std::string gif_path = tmp_path("one.gif");
+  ASSERT_TRUE(g_file_set_contents(gif_path.c_str(), reinterpret_cast<const char *>(gif), sizeof gif, nullptr));
+  load(gif_path);
+  ASSERT_STREQ(get_current_filename(), gif_path.c_str());
+  shown_boxes.clear();
+  EXPECT_FALSE(save_current_image_as("OVERWRITE"));
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].text, "Image can't be saved: OVERWRITE");
+}
+
+TEST_F(Window, SaveAsRefusesAnExistingFile) {
+  load(solid_picture("saveas.png", 30, 20, 5, 5, 5));
+  std::string existing = solid_picture("exists.png", 4, 4, 0, 0, 0);
+  std::string old_bytes = file_bytes(existing);
+  EXPECT_FALSE(save_as_chosen(nullptr, existing.c_str())) << "the selector stays open";
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].text, "File exists!");
+  EXPECT_EQ(file_bytes(existing), old_bytes);
+  std::string fresh = tmp_path("saveas-new.png");
+  g_unlink(fresh.c_str());
+  EXPECT_TRUE(save_as_chosen(nullptr, fresh.c_str()));
+  EXPECT_TRUE(g_file_test(fresh.c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_STREQ(get_current_filename(), fresh.c_str());
+}
+
+TEST_F(Window, ANewFileAfterZoomingShowsAtFullSize) {
+  load(solid_picture("first.png", 100, 60, 1, 1, 1));
+  view_zoom(nullptr, "200%");
+  EXPECT_EQ(mii()->width, 200);
+  load(solid_picture("second.png", 80, 50, 2, 2, 2));
+  EXPECT_EQ(mii()->zoom, 1.0);
+  EXPECT_EQ(mii()->width, 80);
+  EXPECT_EQ(mii()->height, 50);
+}
+
+TEST_F(Window, AFilterOnABandChangesOnlyThatAreaAndKeepsTheZoom) {
+  load(solid_picture("area.png", 200, 120, 10, 20, 30));
+  zoom_to("90%");
+  ASSERT_EQ(mii()->width, 180);
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox + 9, oy + 9, ox + 54, oy + 36);
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  ASSERT_EQ(a, (Area{10, 10, 50, 30}));
+  filter_exec(nullptr, "Reverse");
+  for (int y = 0; y < 120; y += 3)
+    for (int x = 0; x < 200; x += 3) {
+      bool in = x >= 10 && x < 60 && y >= 10 && y < 40;
+      ASSERT_EQ(pixel(get_pbuf(), x, y), (in ? std::array<int, 3>{245, 235, 225} : std::array<int, 3>{10, 20, 30}))
+          << x << "," << y;
+    }
+  EXPECT_FLOAT_EQ(mii()->zoom, 0.9f);
+  EXPECT_EQ(mii()->width, 180);
+  EXPECT_EQ(mii()->area_active, 1) << "the band stays";
+  EXPECT_STREQ(appbar_text(), "Reverse: DONE");
+  EXPECT_EQ(mii()->modified, 1);
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(app))).rfind("** ", 0), 0u);
+  EXPECT_EQ(mii()->busy, 0);
+  EXPECT_TRUE(sensitive("filter"));
+  EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
+}
+
+TEST_F(Window, AnUnknownFilterFailsCleanly) {
+  load(solid_picture("unknown.png", 60, 40, 10, 20, 30));
+  view_zoom(nullptr, "50%");
+  filter_exec(nullptr, "No Such Filter");
+  EXPECT_STREQ(appbar_text(), "No Such Filter: FAILED(Internal error)");
+  EXPECT_EQ(mii()->busy, 0);
+  EXPECT_EQ(mii()->zoom, 1.0) << "the view stays at 100%";
+  EXPECT_EQ(mii()->modified, 0);
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{10, 20, 30}));
+  EXPECT_TRUE(sensitive("filter"));
+}
+
+TEST_F(Window, ABusyWorkbenchIgnoresASecondFilter) {
+  load(solid_picture("busy.png", 20, 20, 10, 20, 30));
+  mii()->busy = 1;
+  filter_exec(nullptr, "Reverse");
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{10, 20, 30}));
+  EXPECT_EQ(mii()->busy, 1);
+  mii()->busy = 0;
+}
+
+TEST_F(Window, CropWithTheMiddleButtonKeepsTheArea) {
+  load(write_picture("crop.png", 100, 80, [](int x, int y) { return std::array<int, 3>{x, y, 0}; }));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox + 20, oy + 10, ox + 70, oy + 50);
+  press(ox + 30, oy + 30, 2);
+  ASSERT_EQ(gdk_pixbuf_get_width(get_pbuf()), 50);
+  ASSERT_EQ(gdk_pixbuf_get_height(get_pbuf()), 40);
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{20, 10, 0}));
+  EXPECT_EQ(mii()->modified, 1);
+  EXPECT_EQ(mii()->area_active, 0);
+  EXPECT_EQ(mii()->zoom, 1.0);
+}
+
+TEST_F(Window, DroppedUriListsLoadTheFirstLocalFile) {
+  struct Case {
+    const char *list;
+    const char *file;
+  } cases[] = {
+      {"http://example.com/a.png\r\nfile:///tmp/b.png\r\nfile:///tmp/c.png\r\n", "/tmp/b.png"},
+      {"file:///tmp/with%20space.png\r\n", "/tmp/with space.png"},
+      {"file:///tmp/caf%C3%A9.png\r\n", "/tmp/caf\xc3\xa9.png"},
+      {"# a comment\r\nfile:///tmp/d.png\r\n", "/tmp/d.png"},
+      {"http://example.com/a.png\r\nftp://example.com/b.png\r\n", ""},
+      {"", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(dropped_file_name(c.list), c.file) << c.list;
+
+  // A name with a space and a non-ASCII letter loads through the drop path.
+  std::string path = solid_picture("my caf\xc3\xa9 pic.png", 12, 10, 3, 3, 3);
+  gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string list = std::string("http://example.com/x.png\r\n") + uri + "\r\n";
+  g_free(uri);
+  std::string file = dropped_file_name(list.c_str());
+  ASSERT_EQ(file, path);
+  display_image_file(file.c_str());
+  EXPECT_TRUE(shown_boxes.empty());
+  EXPECT_STREQ(get_current_filename(), path.c_str());
+}
+
+TEST_F(Window, PageDownScrollsWithWrapAroundUntilThePointerLeaves) {
+  load(write_picture("rows.png", 60, 150, [](int, int y) { return std::array<int, 3>{y, 0, 0}; }));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  for (int i = 0; i < 5; i++) key(GDK_KEY_Page_Down);
+  EXPECT_EQ(mii()->scroll_y, 100);
+  EXPECT_EQ(mii()->scroll_x, 0);
+  {
+    Painted p;
+    EXPECT_EQ(p.red(ox + 5, oy), 100);       // row 100 at the top
+    EXPECT_EQ(p.red(ox + 5, oy + 49), 149);  // the last row
+    EXPECT_EQ(p.red(ox + 5, oy + 50), 0);    // then row 0 again
+    EXPECT_EQ(p.red(ox + 5, oy + 149), 99);
+  }
+  key(GDK_KEY_Page_Up);
+  EXPECT_EQ(mii()->scroll_y, 80);
+  key(GDK_KEY_Page_Down, GDK_SHIFT_MASK);
+  EXPECT_EQ(mii()->scroll_x, 20);
+  EXPECT_EQ(mii()->scroll_y, 80);
+  leave();
+  EXPECT_EQ(mii()->scroll_x, 0);
+  EXPECT_EQ(mii()->scroll_y, 0);
+  Painted p;
+  EXPECT_EQ(p.red(ox + 5, oy), 0);
+  EXPECT_EQ(p.red(ox + 5, oy + 149), 149);
+}
+
+TEST_F(Window, CtrlDragsThePictureAndLeavingPutsItBack) {
+  load(solid_picture("drag.png", 40, 30, 200, 0, 0));
+  key(GDK_KEY_Control_L);
+  EXPECT_EQ(current_cursor_type(), GDK_FLEUR);
+  key(GDK_KEY_Control_L, 0, false);
+  EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
+  press(10, 10, 1, GDK_CONTROL_MASK);
+  EXPECT_EQ(mii()->drifting, 1);
+  EXPECT_EQ(mii()->area_active, 0) << "dragging does not select";
+  motion(20, 15);
+  release(30, 25, 1, GDK_CONTROL_MASK);
+  EXPECT_EQ(mii()->drifting, 0);
+  EXPECT_EQ(mii()->drift_x, -20);
+  EXPECT_EQ(mii()->drift_y, -15);
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  {
+    Painted p;
+    EXPECT_EQ(p.red(ox + 20 + 1, oy + 15 + 1), 200) << "drawn displaced by the drag";
+  }
+  leave();
+  EXPECT_EQ(mii()->drift_x, 0);
+  EXPECT_EQ(mii()->drift_y, 0);
+  Painted p;
+  EXPECT_EQ(p.red(ox + 1, oy + 1), 200);
+}
+
+TEST_F(Window, ImageInformationOfAGreyPictureHasNoSpread) {
+  std::string path = solid_picture("grey.png", 16, 8, 128, 128, 128);
+  load(path);
+  on_image_information_activate(nullptr, nullptr);
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, DialogKind::Message);
+  EXPECT_EQ(shown_boxes[0].text, "Image Information\n filename: " + path +
+                                     "\n (W x H): (16 x 8)\n format: png\n description: PNG\n writable: 1\n\n"
+                                     "Level average: 128.0 (SD: 0.0)");
+  // (0, 0, 90) spreads 30, 30 and 60 around its grey 30: sqrt(5400 / 6) = 30.
+  load(write_picture("spread.png", 2, 1, [](int x, int) {
+    return x ? std::array<int, 3>{0, 0, 0} : std::array<int, 3>{0, 0, 90};
+  }));
+  EXPECT_NE(image_information_text().find("Level average: 15.0 (SD: 30.0)"), std::string::npos)
+      << image_information_text();
+}
+
+TEST_F(Window, QuittingWithUnsavedChangesAsksFirst) {
+  std::string path = solid_picture("quit.png", 10, 10, 50, 50, 50);
+  load(path);
+  EXPECT_TRUE(tinto_may_quit());
+  EXPECT_TRUE(shown_boxes.empty()) << "nothing to ask without changes";
+
+  filter_exec(nullptr, "Reverse");
+  std::string before = file_bytes(path);
+  next_answer = UNSAVED_CANCEL;
+  EXPECT_FALSE(tinto_may_quit());
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, DialogKind::UnsavedChanges);
+  EXPECT_EQ(on_app_delete(app, nullptr, nullptr), TRUE) << "closing the window is refused too";
+  EXPECT_EQ(file_bytes(path), before);
+
+  next_answer = UNSAVED_DISCARD;
+  EXPECT_TRUE(tinto_may_quit());
+  EXPECT_EQ(file_bytes(path), before);
+
+  next_answer = UNSAVED_SAVE;
+  EXPECT_TRUE(tinto_may_quit());
+  EXPECT_EQ(mii()->modified, 0);
+  GdkPixbuf *saved = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(pixel(saved, 0, 0), (std::array<int, 3>{205, 205, 205}));
+  g_object_unref(saved);
+}
+
+TEST_F(Window, NamesLongerThan255CharactersAreKept) {
+  std::string dir = g_get_tmp_dir();
+  for (int i = 0; i < 6; i++) {
+    dir += "/" + std::string(50, static_cast<char>('a' + i));
+    g_mkdir(dir.c_str(), 0700);
+  }
+  std::string path = dir + "/long.png";
+  ASSERT_GT(path.size(), 255u);
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3, 3);
+  gdk_pixbuf_fill(pb, 0x336699ff);
+  ASSERT_TRUE(gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pb);
+  load(path);
+  EXPECT_EQ(std::string(get_current_filename()), path);
+  image_changed();
+  EXPECT_TRUE(save_current_image_as("OVERWRITE"));
+  EXPECT_TRUE(shown_boxes.empty());
+}
+
+TEST_F(Window, ZoomTextsSetTheFactorAndTheSize) {
+  load(solid_picture("zooms.png", 333, 111, 1, 1, 1));
+  struct Case {
+    const char *text;
+    int w, h;
+  } cases[] = {{"10%", 33, 11}, {"25%", 83, 27}, {"75%", 249, 83}, {"90%", 299, 99}, {"110%", 366, 122},
+               {"125%", 416, 138}, {"150%", 499, 166}, {"200%", 666, 222}, {"100%", 333, 111}};
+  for (const Case &c : cases) {
+    view_zoom(nullptr, c.text);
+    EXPECT_EQ(mii()->width, c.w) << c.text;
+    EXPECT_EQ(mii()->height, c.h) << c.text;
+    EXPECT_EQ(gdk_pixbuf_get_width(mii()->view_pbuf), c.w) << c.text;
+  }
+  EXPECT_NE(mii()->view_pbuf, mii()->pbuf) << "a new copy also at 100%";
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The workbench window: the image record's display, loading and saving, zoom, the
+// rubber-band selection, scrolling and dragging, the status bar with its progress
+// meter, and the shared helpers the operation dispatchers use.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "image_info.h"
+#include "operations.h"
+
+extern GtkWidget *app;           // the application window
+extern GtkWidget *appbar;        // the status text of the status bar
+extern GtkWidget *progress_bar;  // the status bar's progress meter
+extern GtkWidget *drawing_area;
+
+// Builds the window (menus, drawing area, status bar), applies menu state 0 and
+// asks for a 1 x 300 window.
+GtkWidget *create_app();
+
+// Loads and installs an image; an error box "Can't load image: %s" on failure.
+void display_image_file(const char *file);
+// Installs a picture as the current image (zoom 1.0, selection, scroll and drift
+// cleared); the record takes its own reference. Nothing when it is already current.
+void update_pbuf(GdkPixbuf *pbuf);
+void image_changed();
+void revert_image();
+// Saves the displayed image under `file`, or over the current file when `file` is
+// "OVERWRITE". True when the file was written.
+bool save_current_image_as(const char *file);
+// Sets the zoom from a text such as "75%"; the menu item is ignored.
+void view_zoom(GtkMenuItem *item, const char *percent_text);
+
+void draw_clip_rect_area();
+// Draws a picture centred in the drawing area (until the next image change).
+void redraw_image(GdkPixbuf *pbuf);
+// Draws `pbuf` centred when not null, sets the meter, runs pending events.
+void show_progress(GdkPixbuf *pbuf, double fraction);
+void put_string_to_appbar(const char *text);
+// The text the status bar shows now.
+const char *appbar_text();
+void set_cursor(GdkCursorType type);
+// The cursor type last set on the drawing area.
+GdkCursorType current_cursor_type();
+// Menu sensitivity: 0 no image, 1 loaded, 2 operation running, 3 operation ended.
+void menubar_hilite_control(int state);
+void filter_break_execution();
+
+// An operation context wired to show_progress, redraw_image, the stop request and
+// the screen size, for the window's dispatchers.
+OperationContext *gui_operation_context();
+
+// Asks about unsaved changes when needed; true when the program may end.
+bool tinto_may_quit();
+// Leaves the main loop after tinto_may_quit agrees.
+void tinto_quit();
+
+// Title of the window for the current record: "%s(%dx%d)", "** " while modified.
+std::string image_title();
+// The text of the image information box for the current image.
+std::string image_information_text();
+// Decides the Save As selector's OK: an error box "File exists!" (over `selector`)
+// and false when the file exists, otherwise saves and returns true (close).
+bool save_as_chosen(GtkWidget *selector, const char *file);
+// The first "file://" entry of a dropped URI list, as a file name ("" when none).
+std::string dropped_file_name(const char *uri_list);
+
+// Paints the drawing area's contents (the picture in its current view, then the
+// selection band) on a cairo context of the given size.
+void paint_drawing_area(cairo_t *cr, int alloc_w, int alloc_h);
+
+// Signal handlers, exposed for the tests that drive the window in-process.
+gboolean on_drawing_area_configure(GtkWidget *w, GdkEventConfigure *ev, gpointer);
+gboolean on_drawing_area_button_press(GtkWidget *w, GdkEventButton *ev, gpointer);
+gboolean on_drawing_area_motion(GtkWidget *w, GdkEventMotion *ev, gpointer);
+gboolean on_drawing_area_button_release(GtkWidget *w, GdkEventButton *ev, gpointer);
+gboolean on_drawing_area_leave(GtkWidget *w, GdkEventCrossing *ev, gpointer);
+gboolean on_drawing_area_scroll(GtkWidget *w, GdkEventScroll *ev, gpointer);
+gboolean on_app_key_press(GtkWidget *w, GdkEventKey *ev, gpointer);
+gboolean on_app_key_release(GtkWidget *w, GdkEventKey *ev, gpointer);
+gboolean on_app_delete(GtkWidget *w, GdkEvent *ev, gpointer);
+
+// Menu handlers of the File, View and Help menus.
+void on_open1_activate(GtkMenuItem *item, gpointer);
+void on_save1_activate(GtkMenuItem *item, gpointer);
+void on_save_as1_activate(GtkMenuItem *item, gpointer);
+void on_revert1_activate(GtkMenuItem *item, gpointer);
+void on_exit1_activate(GtkMenuItem *item, gpointer);
+void on_shrink_wrap_activate(GtkMenuItem *item, gpointer);
+void on_screen_height_activate(GtkMenuItem *item, gpointer);
+void on_zoom_activate(GtkMenuItem *item, gpointer percent_text);
+void on_about1_activate(GtkMenuItem *item, gpointer);
+void on_image_information_activate(GtkMenuItem *item, gpointer);
+
+// The window icon (48 x 48) from the installed data, or null when it is missing.
+GdkPixbuf *tinto_icon();
+
+// Shared between the window's own modules.
+void tinto_view_shown();                        // show the view again (after redraw_image)
+void tinto_connect_drawing_area(GtkWidget *w);  // signals and event mask of the drawing area
+void tinto_resize_to_image();                   // window size for the displayed image
+void tinto_scroll_by(int dx, int dy);           // wrap-around scrolling
+void tinto_refresh_title();

@@ -1,0 +1,241 @@
+// The batch mode's command line, checks, operation runs and output writing.
+#include "batch.h"
+
+#include <glib/gi18n.h>
+#include <glib/gstdio.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "image_info.h"
+
+namespace {
+
+void error(const char *format, ...) G_GNUC_PRINTF(1, 2);
+void error(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+std::string extension_of(const std::string &file) {
+  gchar *base = g_path_get_basename(file.c_str());
+  const char *dot = std::strrchr(base, '.');
+  std::string ext = dot ? dot + 1 : "";
+  g_free(base);
+  return ext;
+}
+
+// The writable image format whose extensions include `ext`, or null.
+GdkPixbufFormat *writable_format_for(const std::string &ext) {
+  if (ext.empty()) return nullptr;
+  GdkPixbufFormat *found = nullptr;
+  GSList *formats = gdk_pixbuf_get_formats();
+  for (GSList *l = formats; l && !found; l = l->next) {
+    GdkPixbufFormat *f = static_cast<GdkPixbufFormat *>(l->data);
+    if (!gdk_pixbuf_format_is_writable(f)) continue;
+    gchar **exts = gdk_pixbuf_format_get_extensions(f);
+    for (gchar **e = exts; e && *e; e++)
+      if (g_ascii_strcasecmp(*e, ext.c_str()) == 0) found = f;
+    g_strfreev(exts);
+  }
+  g_slist_free(formats);
+  return found;
+}
+
+// Writes through an exporter into a temporary file beside `out`, renamed over it
+// only when the exporter succeeded.
+bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea *area, const std::string &out,
+                  const std::string &title, OperationContext *ctx, std::string *message) {
+  std::string tmpl = out + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = g_mkstemp(name.data());
+  if (fd < 0) {
+    *message = g_strerror(errno);
+    return false;
+  }
+  close(fd);
+  bool ok = exporter->write(picture, area, name.data(), title.c_str(), ctx, message);
+  if (ok && g_rename(name.data(), out.c_str()) != 0) {
+    *message = g_strerror(errno);
+    ok = false;
+  }
+  if (!ok) g_unlink(name.data());
+  return ok;
+}
+
+}  // namespace
+
+bool batch_parse_area(const char *text, ImageArea *area) {
+  if (!text) return false;
+  int v[4];
+  const char *p = text;
+  for (int i = 0; i < 4; i++) {
+    char *end = nullptr;
+    errno = 0;
+    long n = std::strtol(p, &end, 10);
+    if (end == p || errno || n < INT_MIN || n > INT_MAX) return false;
+    v[i] = static_cast<int>(n);
+    p = end;
+    if (i < 3) {
+      if (*p != ',') return false;
+      p++;
+    }
+  }
+  if (*p != '\0' || v[2] <= 0 || v[3] <= 0) return false;
+  *area = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionGroup *extra) {
+  gchar **ops = nullptr;
+  gchar *area = nullptr;
+  gchar *output = nullptr;
+  gboolean list_ops = FALSE, version = FALSE;
+  const GOptionEntry entries[] = {
+      {"op", 0, 0, G_OPTION_ARG_STRING_ARRAY, &ops, N_("Apply the operation NAME (repeat to chain them)"), N_("NAME")},
+      {"area", 0, 0, G_OPTION_ARG_STRING, &area, N_("Apply the operations only to this area of the picture"),
+       N_("X,Y,W,H")},
+      {"output", 'o', 0, G_OPTION_ARG_FILENAME, &output,
+       N_("Write the result to OUT, in the format its extension names"), N_("OUT")},
+      {"list-ops", 0, 0, G_OPTION_ARG_NONE, &list_ops, N_("Print every operation name, one a line"), nullptr},
+      {"version", 0, 0, G_OPTION_ARG_NONE, &version, N_("Print the version"), nullptr},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  GOptionContext *context = g_option_context_new(N_("[IMAGE]  |  --op NAME... [--area X,Y,W,H] -o OUT IN"));
+  g_option_context_set_summary(context,
+                               _("Without options, shows IMAGE in the workbench window. With --op, --area or -o, "
+                                 "runs without a window:\nloads IN, applies each operation in turn and writes OUT "
+                                 "(JPEG at quality 85)."));
+  g_option_context_set_description(
+      context, _("The random source is random(), never seeded, so a run with the same input and operations "
+                 "is repeatable.\nExit status: 0 done, 1 the input, area or output failed, 2 a usage error or "
+                 "an unknown operation.\nNothing is written on error; an existing OUT is replaced only by a "
+                 "complete new file."));
+  g_option_context_add_main_entries(context, entries, "tinto");
+  g_option_context_set_translation_domain(context, "tinto");
+  if (extra) g_option_context_add_group(context, extra);
+  GError *err = nullptr;
+  int status = -1;
+  if (!g_option_context_parse(context, argc, argv, &err)) {
+    error("tinto: %s", err->message);
+    g_error_free(err);
+    status = 2;
+  } else if (version) {
+    std::printf("tinto %s\n", TINTO_VERSION);
+    status = 0;
+  }
+  g_option_context_free(context);
+  if (status < 0) {
+    for (gchar **o = ops; o && *o; o++) options->ops.push_back(*o);
+    options->list_ops = list_ops;
+    options->output = output ? output : "";
+    options->batch = list_ops || ops || area || output;
+    if (area) {
+      options->has_area = true;
+      if (!batch_parse_area(area, &options->area)) {
+        error("tinto: --area wants X,Y,W,H with a width and height above 0, not \"%s\"", area);
+        status = 2;
+      }
+    }
+    for (int i = 1; i < *argc; i++) options->inputs.push_back((*argv)[i]);
+  }
+  g_strfreev(ops);
+  g_free(area);
+  g_free(output);
+  return status;
+}
+
+int batch_run(const BatchOptions &options) {
+  if (options.list_ops) {
+    for (const Operation *op : operation_list()) std::printf("%s\n", op->name);
+    return 0;
+  }
+  std::vector<const Operation *> ops;
+  for (const std::string &name : options.ops) {
+    const Operation *op = operation_find(name.c_str());
+    if (!op) {
+      error("tinto: unknown operation: %s (tinto --list-ops prints the names)", name.c_str());
+      return 2;
+    }
+    ops.push_back(op);
+  }
+  if (options.output.empty()) {
+    error("tinto: the batch mode needs -o OUT");
+    return 2;
+  }
+  if (options.inputs.size() != 1) {
+    error("tinto: the batch mode needs exactly one input picture");
+    return 2;
+  }
+  const std::string &in = options.inputs[0];
+  const std::string &out = options.output;
+
+  std::string ext = extension_of(out);
+  const Exporter *exporter = exporter_find(ext.c_str());
+  GdkPixbufFormat *format = exporter ? nullptr : writable_format_for(ext);
+  if (!exporter && !format) {
+    error("tinto: can't write pictures of type \"%s\": %s", ext.c_str(), out.c_str());
+    return 1;
+  }
+
+  GdkPixbuf *picture = gdk_pixbuf_new_from_file(in.c_str(), nullptr);
+  if (!picture) {
+    error("Can't load image: %s", in.c_str());
+    return 1;
+  }
+  int pw = gdk_pixbuf_get_width(picture), ph = gdk_pixbuf_get_height(picture);
+  const ImageArea *area = options.has_area ? &options.area : nullptr;
+  if (area && (area->x < 0 || area->y < 0 || area->x > pw - area->width || area->y > ph - area->height)) {
+    error("tinto: the area %d,%d,%d,%d is outside the picture (%d x %d)", area->x, area->y, area->width,
+          area->height, pw, ph);
+    g_object_unref(picture);
+    return 1;
+  }
+
+  OperationContext ctx;  // no progress display; the global stop request is never set
+  for (const Operation *op : ops) {
+    GdkPixbuf *result = operation_run(op, picture, area, &ctx);
+    if (!result) {
+      error("tinto: %s: the operation produced no result", op->name);
+      g_object_unref(picture);
+      return 1;
+    }
+    g_object_unref(picture);
+    picture = result;
+    pw = gdk_pixbuf_get_width(picture);
+    ph = gdk_pixbuf_get_height(picture);
+    // A later operation on an area needs the area inside the (possibly resized) picture.
+    if (area && (area->x > pw - area->width || area->y > ph - area->height)) {
+      error("tinto: after %s the area %d,%d,%d,%d is outside the picture (%d x %d)", op->name, area->x, area->y,
+            area->width, area->height, pw, ph);
+      g_object_unref(picture);
+      return 1;
+    }
+  }
+
+  std::string message;
+  bool ok;
+  if (exporter) {
+    ok = export_whole(exporter, picture, area, out, in, &ctx, &message);
+  } else {
+    gchar *name = gdk_pixbuf_format_get_name(format);
+    ok = image_save_whole(picture, out.c_str(), name, &message);
+    g_free(name);
+  }
+  g_object_unref(picture);
+  if (!ok) {
+    error("tinto: can't write %s: %s", out.c_str(), message.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+// Resizes, turns and mirrors. Turns are built from the mirrors and the transpose;
+// all results are new pictures.
+#include "geometry.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "pixel_access.h"
+
+GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor) {
+  const int w = std::max(1, static_cast<int>(gdk_pixbuf_get_width(pbuf) * factor + 0.5));
+  const int h = std::max(1, static_cast<int>(gdk_pixbuf_get_height(pbuf) * factor + 0.5));
+  return gdk_pixbuf_scale_simple(pbuf, w, h, GDK_INTERP_BILINEAR);
+}
+
+GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
+  PixelView in(pbuf);
+  const int W = in.width, H = in.height;
+  GdkPixbuf *out = mode == 2 ? gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, H, W)
+                             : gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, W, H);
+  if (!out) return nullptr;
+  PixelView o(out);
+  const int n = in.n_channels;
+  switch (mode) {
+    case 0:
+      for (int i = 0; i < H; i++) {
+        const guchar *s = in.at(i, W - 1);
+        guchar *d = o.at(i, 0);
+        for (int j = 0; j < W; j++, s -= n, d += 3) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+        }
+      }
+      break;
+    case 1:
+      for (int i = 0; i < H; i++) {
+        const guchar *s = in.at(H - 1 - i, 0);
+        guchar *d = o.at(i, 0);
+        if (n == 3) {
+          std::memcpy(d, s, static_cast<size_t>(W) * 3);
+          continue;
+        }
+        for (int j = 0; j < W; j++, s += n, d += 3) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+        }
+      }
+      break;
+    case 2: {
+      // Transposed in square blocks so that both pictures are read and written
+      // along cached rows.
+      constexpr int B = 32;
+      for (int i0 = 0; i0 < W; i0 += B)
+        for (int j0 = 0; j0 < H; j0 += B)
+          for (int j = j0; j < std::min(j0 + B, H); j++) {
+            const guchar *s = in.at(j, i0);
+            for (int i = i0; i < std::min(i0 + B, W); i++, s += n) {
+              guchar *d = o.at(i, j);
+              d[0] = s[0];
+              d[1] = s[1];
+              d[2] = s[2];
+            }
+          }
+      break;
+    }
+    default:
+      g_warning("flip: Internal error");
+      break;
+  }
+  return out;
+}
+
+void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh) {
+  *nw = sw - 50;
+  *nh = h * (sw - 50) / w;
+  if (*nh > sh - 124) {
+    *nh = sh - 124;
+    *nw = w * (sh - 124) / h;
+  }
+}
+
+namespace {
+
+GdkPixbuf *two_flips(GdkPixbuf *work, int first, int second) {
+  GdkPixbuf *mid = flip(work, first);
+  if (!mid) return nullptr;
+  GdkPixbuf *out = flip(mid, second);
+  g_object_unref(mid);
+  return out;
+}
+
+GdkPixbuf *screen_size(GdkPixbuf *work, OperationContext *ctx) {
+  const int sw = ctx ? ctx->screen_width : 1280, sh = ctx ? ctx->screen_height : 1024;
+  int nw, nh;
+  screen_size_target(sw, sh, gdk_pixbuf_get_width(work), gdk_pixbuf_get_height(work), &nw, &nh);
+  // A screen too small for any picture leaves it as it is.
+  if (nw < 1 || nh < 1) return nullptr;
+  return gdk_pixbuf_scale_simple(work, nw, nh, GDK_INTERP_BILINEAR);
+}
+
+template <int Percent>
+GdkPixbuf *resize(GdkPixbuf *work, OperationContext *) {
+  return scale_image(work, Percent / 100.0);
+}
+GdkPixbuf *rotate_90(GdkPixbuf *w, OperationContext *) { return two_flips(w, 2, 0); }
+GdkPixbuf *rotate_180(GdkPixbuf *w, OperationContext *) { return two_flips(w, 0, 1); }
+GdkPixbuf *rotate_270(GdkPixbuf *w, OperationContext *) { return two_flips(w, 2, 1); }
+GdkPixbuf *flip_horizontal(GdkPixbuf *w, OperationContext *) { return flip(w, 0); }
+GdkPixbuf *flip_vertical(GdkPixbuf *w, OperationContext *) { return flip(w, 1); }
+
+constexpr Dispatcher P = Dispatcher::Process;
+
+const Operation geometry_operations[] = {
+    {"Screen Size", P, screen_size},
+    {"Resize 90%", P, resize<90>},
+    {"Resize 71%", P, resize<71>},
+    {"Resize 50%", P, resize<50>},
+    {"Resize 33%", P, resize<33>},
+    {"Resize 110%", P, resize<110>},
+    {"Resize 141%", P, resize<141>},
+    {"Resize 200%", P, resize<200>},
+    {"Resize 300%", P, resize<300>},
+    {"Rotate 90deg.", P, rotate_90},
+    {"Rotate 180deg.", P, rotate_180},
+    {"Rotate 270deg.", P, rotate_270},
+    {"Flip Horizontal", P, flip_horizontal},
+    {"Flip Vertical", P, flip_vertical},
+};
+
+}  // namespace
+
+const OperationTable geometry_operation_table = {geometry_operations, G_N_ELEMENTS(geometry_operations)};
+
+GdkPixbuf *geometry_apply(const char *name, GdkPixbuf *work, OperationContext *ctx) {
+  if (!name) return nullptr;
+  for (const Operation &op : geometry_operations)
+    if (std::strcmp(op.name, name) == 0) return op.apply(work, ctx);
+  if (std::strncmp(name, "Resize ", 7) == 0) {
+    const int percent = std::atoi(name + 7);
+    return percent > 0 ? scale_image(work, percent / 100.0) : nullptr;
+  }
+  return nullptr;
+}
+
+bool geometry_find(const char *name) {
+  if (!name) return false;
+  for (const Operation &op : geometry_operations)
+    if (std::strcmp(op.name, name) == 0) return true;
+  return std::strncmp(name, "Resize ", 7) == 0 && std::atoi(name + 7) > 0;
+}

@@ -1,0 +1,25 @@
+// Geometry: fixed and free resizes, the fit-to-screen resize, quarter and half turns
+// and mirrors. Each makes a new picture; the original is left as it was.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "operations.h"
+
+// A new picture of trunc(width x factor + 0.5) x trunc(height x factor + 0.5)
+// (at least 1 x 1), scaled bilinearly.
+GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor);
+// A new RGB picture (8 bits, no alpha): mode 0 mirrors left to right, mode 1 top to
+// bottom, mode 2 transposes (H wide, W high). Another mode logs "flip: Internal
+// error" and returns the new, unfilled picture.
+GdkPixbuf *flip(GdkPixbuf *pbuf, int mode);
+// The size that fits a picture of w x h on a screen of sw x sh ("Screen Size").
+void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh);
+
+// The resizes, turns and mirrors of `process_exec`, for the registry.
+extern const OperationTable geometry_operation_table;
+// The result of a `process_exec` name on `work` (a new picture, or nullptr for a
+// name it does not know). Names beginning with "Resize " scale by the number after them.
+// True when geometry_apply knows the name.
+bool geometry_find(const char *name);
+GdkPixbuf *geometry_apply(const char *name, GdkPixbuf *work, OperationContext *ctx);

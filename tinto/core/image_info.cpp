@@ -1,0 +1,118 @@
+// The image record, the selection arithmetic, zoom sizes, statistics and saving.
+#include "image_info.h"
+
+#include <glib/gstdio.h>
+
+#include "png_writer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+ImageInfo mii;
+}
+
+ImageInfo *get_image_info() { return &mii; }
+GdkPixbuf *get_pbuf() { return mii.pbuf; }
+const char *get_current_filename() { return mii.path.c_str(); }
+
+int image_clip_rect_area(const ImageInfo *ii, int *x, int *y, int *w, int *h) {
+  if (!ii->area_active || !ii->pbuf) return 0;
+  // The band with its corners ordered.
+  int bx0 = ii->area_x, by0 = ii->area_y;
+  int bx1 = ii->area_x + ii->area_w, by1 = ii->area_y + ii->area_h;
+  if (bx1 < bx0) std::swap(bx0, bx1);
+  if (by1 < by0) std::swap(by0, by1);
+  // Intersected with the displayed image.
+  int ix0 = MAX(bx0, ii->offset_x), iy0 = MAX(by0, ii->offset_y);
+  int ix1 = MIN(bx1, ii->offset_x + ii->width), iy1 = MIN(by1, ii->offset_y + ii->height);
+  if (ix1 <= ix0 || iy1 <= iy0) return 0;
+  int rx = static_cast<int>((ix0 - ii->offset_x) / ii->zoom);
+  int ry = static_cast<int>((iy0 - ii->offset_y) / ii->zoom);
+  int rw = static_cast<int>((ix1 - ix0) / ii->zoom);
+  int rh = static_cast<int>((iy1 - iy0) / ii->zoom);
+  // Keep the area inside the picture whatever the rounding of the zoom did.
+  int pw = gdk_pixbuf_get_width(ii->pbuf), ph = gdk_pixbuf_get_height(ii->pbuf);
+  if (rx >= pw || ry >= ph) return 0;
+  rw = MIN(rw, pw - rx);
+  rh = MIN(rh, ph - ry);
+  if (rw <= 0 || rh <= 0) return 0;
+  *x = rx;
+  *y = ry;
+  *w = rw;
+  *h = rh;
+  return 1;
+}
+
+int get_clip_rect_area(int *x, int *y, int *w, int *h) { return image_clip_rect_area(&mii, x, y, w, h); }
+
+float zoom_factor_of(const char *percent_text) {
+  int percent = std::atoi(percent_text ? percent_text : "");
+  return static_cast<float>(percent) / 100.0f;
+}
+
+void zoomed_size(float z, int w, int h, int *zw, int *zh) {
+  *zw = static_cast<int>(z * static_cast<float>(w));
+  *zh = static_cast<int>(z * static_cast<float>(h));
+}
+
+void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd) {
+  *average = 0.0;
+  *sd = 0.0;
+  if (!pbuf) return;
+  int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
+  int rs = gdk_pixbuf_get_rowstride(pbuf), nc = gdk_pixbuf_get_n_channels(pbuf);
+  double n = 3.0 * w * h;
+  if (n == 0.0) return;
+  const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
+  double sum = 0.0, sq = 0.0;
+  for (int y = 0; y < h; y++) {
+    const guchar *p = pixels + static_cast<gsize>(y) * rs;
+    for (int x = 0; x < w; x++, p += nc) {
+      int total = p[0] + p[1] + p[2];
+      sum += total / n;
+      double grey = total / 3.0;
+      for (int c = 0; c < 3; c++) sq += (p[c] - grey) * (p[c] - grey) / n;
+    }
+  }
+  *average = sum;
+  *sd = std::sqrt(sq);
+}
+
+// g_file_set_contents writes a temporary file beside the target and renames it over
+// the target only when the data is complete.
+static bool write_whole(const char *file, const char *data, gsize size, std::string *error) {
+  GError *err = nullptr;
+  if (g_file_set_contents(file, data, static_cast<gssize>(size), &err)) return true;
+  if (error) *error = err->message;
+  g_error_free(err);
+  return false;
+}
+
+bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name, std::string *error) {
+  GError *err = nullptr;
+  gchar *buffer = nullptr;
+  gsize size = 0;
+  gboolean ok;
+  std::string png;
+  if (g_strcmp0(format_name, "png") == 0) {
+    std::string message;
+    if (!png_encode(pbuf, &png, &message)) {
+      if (error) *error = message;
+      return false;
+    }
+    return write_whole(file, png.data(), png.size(), error);
+  }
+  if (g_strcmp0(format_name, "jpeg") == 0)
+    ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, "quality", "85", nullptr);
+  else
+    ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, nullptr);
+  if (!ok) {
+    if (error) *error = err ? err->message : "unknown error";
+    g_clear_error(&err);
+    return false;
+  }
+  ok = write_whole(file, buffer, size, error);
+  g_free(buffer);
+  return ok;
+}

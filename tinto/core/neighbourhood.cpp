@@ -1,0 +1,353 @@
+// Neighbourhood and painting building blocks: each reads an unchanged snapshot of
+// the picture and writes the picture, so every pixel sees its original neighbours.
+#include "neighbourhood.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "pixel_access.h"
+#include "utils.h"
+
+namespace {
+
+// Writes a packed RGB row segment (bytes of columns c0..c1) into the picture row.
+void store_segment(const PixelView &v, int row, int c0, int c1, const guchar *packed) {
+  guchar *p = v.at(row, c0);
+  if (v.n_channels == 3) {
+    std::copy(packed + 3 * c0, packed + 3 * (c1 + 1), p);
+    return;
+  }
+  for (int c = c0; c <= c1; c++, p += v.n_channels) {
+    p[0] = packed[3 * c];
+    p[1] = packed[3 * c + 1];
+    p[2] = packed[3 * c + 2];
+  }
+}
+
+// The rank step of noise reduction on the bytes of columns c0..c1 of one row.
+void rank_segment(const guchar *up, const guchar *mid, const guchar *dn, int c0, int c1, guchar *out) {
+  for (int x = 3 * c0; x < 3 * (c1 + 1); x++) {
+    const int v = mid[x];
+    const int above = (up[x - 3] > v) + (up[x] > v) + (up[x + 3] > v) + (mid[x - 3] > v) +
+                      (mid[x + 3] > v) + (dn[x - 3] > v) + (dn[x] > v) + (dn[x + 3] > v);
+    int r = v;
+    if (above <= 2) r = v > 0 ? v - 1 : 0;
+    else if (above >= 4) r = v < 255 ? v + 1 : 255;
+    out[x] = static_cast<guchar>(r);
+  }
+}
+
+inline void sort2(guchar &a, guchar &b) {
+  const guchar lo = std::min(a, b), hi = std::max(a, b);
+  a = lo;
+  b = hi;
+}
+
+// Median of nine values by a fixed exchange network.
+inline guchar median9(guchar p0, guchar p1, guchar p2, guchar p3, guchar p4, guchar p5, guchar p6,
+                      guchar p7, guchar p8) {
+  sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
+  sort2(p0, p1); sort2(p3, p4); sort2(p6, p7);
+  sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
+  sort2(p0, p3); sort2(p5, p8); sort2(p4, p7);
+  sort2(p3, p6); sort2(p1, p4); sort2(p2, p5);
+  sort2(p4, p7); sort2(p4, p2); sort2(p6, p4);
+  sort2(p4, p2);
+  return p4;
+}
+
+}  // namespace
+
+void noise_reduction(GdkPixbuf *pbuf, int passes, OperationContext *ctx) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  const gsize rowb = static_cast<gsize>(W) * 3;
+  std::vector<guchar> out(rowb);
+  for (int pass = 0; pass < passes; pass++) {
+    Snapshot snap = snapshot_of(pbuf, "noise_reduction(filters)");
+    if (!snap) return;
+    const guchar *s = snap.get();
+    for (int row = 1; row < H - 1; row++) {
+      const guchar *mid = s + row * rowb;
+      const long long base = static_cast<long long>(W - 1) * row;
+      int col = 1;
+      while (col <= W - 2) {
+        // The stop request is looked at after the pixel whose position
+        // (width - 1) x row + column is a multiple of 100000.
+        const long long next = (base + col + 99999) / 100000 * 100000;
+        const int check_col = static_cast<int>(next - base);
+        const int end = std::min(check_col, W - 2);
+        rank_segment(mid - rowb, mid, mid + rowb, col, end, out.data());
+        store_segment(v, row, col, end, out.data());
+        if (end == check_col) {
+          if (operation_break_requested(ctx)) {
+            operation_clear_break(ctx);
+            return;
+          }
+          operation_progress(ctx, pbuf, (static_cast<double>(row) / H + pass) / passes);
+        }
+        col = end + 1;
+      }
+    }
+  }
+}
+
+void blur(GdkPixbuf *pbuf) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  if (W < 5 || H < 5) return;
+  Snapshot snap = snapshot_of(pbuf);
+  if (!snap) return;
+  const guchar *s = snap.get();
+  const gsize rowb = static_cast<gsize>(W) * 3;
+  std::vector<guint16> colsum(rowb);
+  std::vector<guchar> out(rowb);
+  for (int row = 2; row < H - 2; row++) {
+    const guchar *r0 = s + (row - 2) * rowb;
+    for (gsize x = 0; x < rowb; x++)
+      colsum[x] = static_cast<guint16>(r0[x] + r0[x + rowb] + r0[x + 2 * rowb] + r0[x + 3 * rowb] +
+                                       r0[x + 4 * rowb]);
+    for (gsize x = 6; x < rowb - 6; x++) {
+      const unsigned sum = colsum[x - 6] + colsum[x - 3] + colsum[x] + colsum[x + 3] + colsum[x + 6];
+      out[x] = static_cast<guchar>(sum / 25);
+    }
+    store_segment(v, row, 2, W - 3, out.data());
+  }
+}
+
+void softning(GdkPixbuf *pbuf, OperationContext *ctx) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  Snapshot snap = snapshot_of(pbuf, "softning(filters)");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  const gsize rowb = static_cast<gsize>(W) * 3;
+  std::vector<guchar> out(rowb);
+  for (int row = 1; row < H - 1; row++) {
+    if (W >= 3) {
+      const guchar *u = s + (row - 1) * rowb, *m = u + rowb, *d = m + rowb;
+      for (gsize x = 3; x < rowb - 3; x++)
+        out[x] = median9(u[x - 3], u[x], u[x + 3], m[x - 3], m[x], m[x + 3], d[x - 3], d[x], d[x + 3]);
+      store_segment(v, row, 1, W - 2, out.data());
+    }
+    if (row % 100 == 0) operation_progress(ctx, pbuf, static_cast<double>(row) / H);
+  }
+}
+
+void edge_detect(GdkPixbuf *pbuf, bool invert) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  if (W < 3 || H < 3) return;
+  Snapshot snap = snapshot_of(pbuf, "enhance(filters)");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  const gsize rowb = static_cast<gsize>(W) * 3;
+  std::vector<guchar> out(rowb);
+  for (int row = 1; row < H - 1; row++) {
+    const guchar *u = s + (row - 1) * rowb, *m = u + rowb, *d = m + rowb;
+    for (gsize x = 3; x < rowb - 3; x++) {
+      const int sum = u[x - 3] + u[x] + u[x + 3] + m[x - 3] + m[x + 3] + d[x - 3] + d[x] + d[x + 3];
+      const int e = limit_byte_range(8 * m[x] - sum);
+      out[x] = static_cast<guchar>(invert ? 255 - e : e);
+    }
+    store_segment(v, row, 1, W - 2, out.data());
+  }
+}
+
+void pixel_vibration(GdkPixbuf *pbuf, int a) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  Snapshot snap = snapshot_of(pbuf, "pixel_vibration(filters)");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  const double span = 2 * a + 1;
+  for (int row = 0; row < H; row++) {
+    guchar *p = v.at(row, 0);
+    for (int col = 0; col < W; col++, p += v.n_channels) {
+      const long r1 = random();
+      int sr = static_cast<int>(row + r1 * span / TINTO_RANDOM_MAX - a);
+      const long r2 = random();
+      int sc = static_cast<int>(col + r2 * span / TINTO_RANDOM_MAX - a);
+      sr = std::clamp(sr, 0, H - 1);
+      sc = std::clamp(sc, 0, W - 1);
+      const guchar *q = s + (static_cast<gsize>(sr) * W + sc) * 3;
+      p[0] = q[0];
+      p[1] = q[1];
+      p[2] = q[2];
+    }
+  }
+}
+
+void recursive_paint(GdkPixbuf *pbuf) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  guchar *visited = static_cast<guchar *>(g_try_malloc0(static_cast<gsize>(W) * H + 1));
+  if (!visited) {
+    g_warning("recursive_paint(filters): memory allocation failed");
+    return;
+  }
+  static const int dr[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  static const int dc[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+  constexpr int kMaxDepth = 100;
+  // One frame per pixel on the current fill path: the fill at that pixel has tried
+  // its first `next` neighbours. The depth limit bounds the stack to kMaxDepth frames.
+  struct Frame {
+    int row, col, depth, next;
+  };
+  std::vector<Frame> stack;
+  stack.reserve(kMaxDepth + 1);
+  int seed[3];
+  // The fill step at (row, col) entered from a step of depth `depth`: takes the
+  // pixel (and pushes its frame) when it is inside, unvisited, within 32 of the seed
+  // in every channel and the depth allows it.
+  auto enter = [&](int row, int col, int depth) {
+    if (!v.inside(row, col)) return;
+    guchar &seen = visited[static_cast<gsize>(row) * W + col];
+    if (seen) return;
+    const guchar *p = v.at(row, col);
+    for (int c = 0; c < 3; c++)
+      if (std::abs(p[c] - seed[c]) > 32) return;
+    if (depth + 1 > kMaxDepth) return;
+    seen = 1;
+    stack.push_back({row, col, depth + 1, 0});
+  };
+  for (int row = 0; row < H; row++) {
+    for (int col = 0; col < W; col++) {
+      const guchar *p = v.at(row, col);
+      seed[0] = p[0];
+      seed[1] = p[1];
+      seed[2] = p[2];
+      enter(row, col, 0);
+      while (!stack.empty()) {
+        Frame &f = stack.back();
+        if (f.next < 8) {
+          const int k = f.next++;
+          const int nr = f.row + dr[k], nc = f.col + dc[k], depth = f.depth;
+          enter(nr, nc, depth);
+        } else {
+          v.set_rgb(f.row, f.col, seed[0], seed[1], seed[2]);
+          stack.pop_back();
+        }
+      }
+    }
+  }
+  g_free(visited);
+}
+
+void auto_paint(GdkPixbuf *pbuf, OperationContext *ctx) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  Snapshot snap = snapshot_of(pbuf, "auto_paint(filters)");
+  if (!snap) return;
+  const guchar *o = snap.get();
+  edge_detect(pbuf, false);
+  for (int r = 1; r <= 400; r++) {
+    for (int s = 1; s <= 400; s++) {
+      const int cx = s * W / 401, cy = H * r / 401;
+      const guchar *dab = o + (static_cast<gsize>(cy) * W + cx) * 3;
+      const int dr = dab[0], dg = dab[1], db = dab[2];
+      auto differs = [&](int row, int x) {
+        const guchar *q = o + (static_cast<gsize>(row) * W + x) * 3;
+        return std::abs(q[0] - dr) > 25 || std::abs(q[1] - dg) > 25 || std::abs(q[2] - db) > 25;
+      };
+      // Paints one row of the dab: a run leftwards from cx and one rightwards from
+      // cx + 1, each at most 10 pixels; a run whose first pixel differs ends the
+      // dab's vertical extent after this row.
+      auto paint_row = [&](int row, bool &stop_vertical) {
+        if (cx != 0) {
+          for (int x = cx; x > 0; x--) {
+            if (differs(row, x)) {
+              if (x == cx) stop_vertical = true;
+              break;
+            }
+            if (x == cx - 10) break;
+            v.set_rgb(row, x, dr, dg, db);
+          }
+        }
+        if (cx + 1 < W) {
+          for (int x = cx + 1; x < W; x++) {
+            if (differs(row, x)) {
+              if (x == cx + 1) stop_vertical = true;
+              break;
+            }
+            if (x == cx + 10) break;
+            v.set_rgb(row, x, dr, dg, db);
+          }
+        }
+      };
+      if (cy != 0) {
+        bool stop = false;
+        for (int row = cy, n = 0; n < 11 && row > 0 && !stop; row--, n++) paint_row(row, stop);
+      }
+      bool stop = false;
+      for (int row = cy + 1; row <= cy + 11 && row < H && !stop; row++) paint_row(row, stop);
+    }
+    if ((r - 1) % 16 == 0) {
+      if (operation_break_requested(ctx)) {
+        snapshot_restore(pbuf, snap);
+        break;
+      }
+      operation_progress(ctx, pbuf, r / 400.0);
+    }
+  }
+  operation_clear_break(ctx);
+}
+
+void edge_append(GdkPixbuf *pbuf, const guchar *edges) {
+  PixelView v(pbuf);
+  for (int row = 0; row < v.height; row++) {
+    guchar *p = v.at(row, 0);
+    const guchar *e = edges + static_cast<gsize>(row) * v.width * 3;
+    for (int col = 0; col < v.width; col++, p += v.n_channels, e += 3)
+      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(static_cast<int>(p[c] * e[c] / 255.0));
+  }
+}
+
+void edge_append_bump(GdkPixbuf *pbuf, const guchar *edges) {
+  PixelView v(pbuf);
+  const int W = v.width, H = v.height;
+  auto e = [&](int row, int col, int c) { return edges[(static_cast<gsize>(row) * W + col) * 3 + c]; };
+  // (1) Light the pixel up and to the left of every dark edge value.
+  for (int row = 1; row < H; row++)
+    for (int col = 1; col < W; col++) {
+      guchar *p = v.at(row - 1, col - 1);
+      for (int c = 0; c < 3; c++)
+        if (e(row, col, c) <= 99) p[c] = p[c] < 201 ? static_cast<guchar>(p[c] + 55) : 255;
+    }
+  // (2) Darken by the edge value one up and to the left.
+  for (int row = 1; row < H; row++)
+    for (int col = 1; col < W; col++) {
+      guchar *p = v.at(row, col);
+      for (int c = 0; c < 3; c++)
+        p[c] = static_cast<guchar>(static_cast<int>(p[c] * (e(row - 1, col - 1, c) / 255.0)));
+    }
+  // (3), (4) The black outer and grey inner frame lines, clipped to the picture.
+  auto grey = [&](int row, int col, int value) {
+    if (v.inside(row, col)) v.set_rgb(row, col, value, value, value);
+  };
+  for (int row = 0; row < H; row++) {
+    grey(row, 0, 0);
+    grey(row, W - 1, 0);
+    grey(row, 1, 128);
+    grey(row, W - 2, 128);
+  }
+  for (int col = 0; col < W; col++) {
+    grey(0, col, 0);
+    grey(H - 1, col, 0);
+    grey(1, col, 128);
+    grey(H - 2, col, 128);
+  }
+}
+
+void save_black_area(GdkPixbuf *pbuf, int threshold, int value, const guchar *original) {
+  PixelView v(pbuf);
+  for (int row = 0; row < v.height; row++) {
+    guchar *p = v.at(row, 0);
+    const guchar *o = original + static_cast<gsize>(row) * v.width * 3;
+    for (int col = 0; col < v.width; col++, p += v.n_channels, o += 3)
+      if (o[0] < threshold && o[1] < threshold && o[2] < threshold)
+        p[0] = p[1] = p[2] = static_cast<guchar>(value);
+  }
+}

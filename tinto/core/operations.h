@@ -1,0 +1,116 @@
+// The display-free interface of every picture operation of the workbench.
+//
+// Each family (tone filters, neighbourhood filters, arrangements, geometry, sorting
+// demonstrations, cocktails) publishes a table of Operation entries; the registry
+// (operation_registry.cpp) lists the tables. The window's dispatchers (`filter_exec`,
+// `arrange_exec`, `process_exec`, `sort_exec`, `bat_exec`) look names up in their own
+// family, and the batch mode runs any registered name. Operations never touch the
+// display: they report progress through the context, which the window and the batch
+// mode each fill in.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <string>
+#include <vector>
+
+// The menu dispatcher that runs an operation in the window.
+enum class Dispatcher {
+  Filter,    // filter_exec: in place on the work picture
+  Arrange,   // arrange_exec: in place on the work picture
+  Process,   // process_exec: returns a new picture of another size
+  Sort,      // sort_exec: animates on the work picture and leaves it as it was
+  Cocktail,  // bat_exec: a sequence of whole filter runs
+  Textize,   // the Textize entries (character art)
+};
+
+// A rectangle of a picture, in picture pixels.
+struct ImageArea {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// Passed to every operation. Any hook may be null; the helpers below check.
+struct OperationContext {
+  // Shows the progress of an operation: the window draws `picture` centred (when it is
+  // not null), sets the meter to `fraction` (0.0 to 1.0) and runs pending events.
+  // The batch mode does nothing.
+  void (*progress)(OperationContext *ctx, GdkPixbuf *picture, double fraction) = nullptr;
+  // Draws `picture` centred without touching the meter (animation frames).
+  void (*redraw)(OperationContext *ctx, GdkPixbuf *picture) = nullptr;
+  // The stop request (Escape in the window). Operations that honour it read it and
+  // clear it when they stop because of it. Points to `break_execution` by default.
+  int *break_request = nullptr;
+  // Size of the screen the result should fit ("Screen Size"); the batch mode uses
+  // a fixed 1280 x 1024.
+  int screen_width = 1280;
+  int screen_height = 1024;
+  // Owner's data for the hooks.
+  void *user_data = nullptr;
+};
+
+// The global stop request set by `filter_break_execution`; a request made while no
+// operation looks at it stays pending.
+extern int break_execution;
+
+inline void operation_progress(OperationContext *ctx, GdkPixbuf *picture, double fraction) {
+  if (ctx && ctx->progress) ctx->progress(ctx, picture, fraction);
+}
+inline void operation_redraw(OperationContext *ctx, GdkPixbuf *picture) {
+  if (ctx && ctx->redraw) ctx->redraw(ctx, picture);
+}
+inline int *operation_break_flag(OperationContext *ctx) {
+  return (ctx && ctx->break_request) ? ctx->break_request : &break_execution;
+}
+inline bool operation_break_requested(OperationContext *ctx) { return *operation_break_flag(ctx) != 0; }
+inline void operation_clear_break(OperationContext *ctx) { *operation_break_flag(ctx) = 0; }
+
+// Applies an operation to `work`: the whole picture, or an RGB copy (8 bits, no alpha)
+// of the selected area. Returns `work` itself when the operation changed it in place,
+// a new picture (the caller owns it) when the result has another size, or nullptr
+// when the operation produced no result (the picture stays as it was).
+using OperationApply = GdkPixbuf *(*)(GdkPixbuf *work, OperationContext *ctx);
+
+struct Operation {
+  const char *name;        // the operation name the menu entry passes
+  Dispatcher dispatcher;   // which dispatcher runs it in the window
+  OperationApply apply;
+};
+
+struct OperationTable {
+  const Operation *entries;
+  size_t count;
+};
+
+// Writes a picture (or the area of it; `area` null means the whole picture) to a file
+// format that is not an image format (character-art HTML, PostScript line art).
+// `title_path` is the picture's file name, for the document's title. Returns false
+// with a message in `error` when the file cannot be written.
+using ExportWrite = bool (*)(GdkPixbuf *picture, const ImageArea *area, const char *file,
+                             const char *title_path, OperationContext *ctx, std::string *error);
+
+struct Exporter {
+  const char *extension;  // lower case, without the dot: "html", "ps"
+  ExportWrite write;
+};
+
+// Registry lookups (operation_registry.cpp). Names are compared as whole strings.
+const Operation *operation_find(const char *name);
+const Operation *operation_find(Dispatcher dispatcher, const char *name);
+// Every registered operation, in registry order (family by family, table order).
+std::vector<const Operation *> operation_list();
+// The exporter for a file extension (compared without case), or nullptr.
+const Exporter *exporter_find(const char *extension);
+
+// Runs `op` on `picture`, or only on `area` of it when area is not null (the area
+// must lie inside the picture): an in-place result is copied back at the area's
+// position; a new result replaces the whole picture without an area, or is pasted
+// with its top-left corner at the area's corner, clipped to the picture. Returns a new
+// reference to the picture after the operation (`picture` itself when it was changed
+// in place, otherwise the replacement); the caller releases it and keeps its own
+// reference to `picture`. Returns nullptr when the operation produced no result or a
+// work copy could not be made.
+GdkPixbuf *operation_run(const Operation *op, GdkPixbuf *picture, const ImageArea *area,
+                         OperationContext *ctx);

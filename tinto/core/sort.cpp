@@ -1,0 +1,261 @@
+// The six sorting demonstrations and the frames that show their progress. The
+// algorithms work on the permutation `sequence`; a frame rewrites every pixel from
+// the reference snapshot through the permutation and draws the picture.
+#include "sort.h"
+
+#include <glib.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "pixel_access.h"
+#include "utils.h"
+
+namespace {
+
+// Call counters of the two quick sorts; they run on across demonstrations.
+int quick_count = 0;
+int fast_quick_count = 0;
+
+void count_call(int &count, const SortFrame &frame) {
+  if (count % 10000 == 0) frame((count % 500000) / 500000.0);
+  count = count == INT_MAX ? 0 : count + 1;
+}
+
+void kr_shell_sort(int *a, int n, const SortFrame &frame) {
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    for (int i = gap; i < n; i++)
+      for (int j = i - gap; j >= 0 && a[j] > a[j + gap]; j -= gap) std::swap(a[j], a[j + gap]);
+    frame(1 - std::pow(static_cast<double>(gap) / (n / 2), 0.333));
+  }
+}
+
+void comb_sort(int *a, int n, const SortFrame &frame) {
+  int g = n;
+  bool swapped;
+  do {
+    g = static_cast<int>(g / 1.3);
+    if (g == 0) g = 1;
+    if (g == 9 || g == 10) g = 11;
+    swapped = false;
+    for (int i = 0; i < n - g; i++)
+      if (a[i + g] < a[i]) {
+        std::swap(a[i], a[i + g]);
+        swapped = true;
+      }
+    frame(1 - std::pow(static_cast<double>(g) / n, 0.333));
+  } while (!(g <= 1 && !swapped));
+}
+
+void insertion_pass(int *a, int n, int h) {
+  for (int i = h; i < n; i++) {
+    const int v = a[i];
+    int j = i;
+    for (; j >= h && a[j - h] > v; j -= h) a[j] = a[j - h];
+    a[j] = v;
+  }
+}
+
+void shell_sort(int *a, int n, const SortFrame &frame) {
+  int h = 1;
+  while (3 * h + 1 < n) h = 3 * h + 1;
+  const int h0 = h;
+  while (h > 0) {
+    insertion_pass(a, n, h);
+    h /= 3;
+    frame(1 - std::pow(static_cast<double>(h) / h0, 0.333));
+  }
+}
+
+void heap_sort(int *a, int n, const SortFrame &frame) {
+  for (int k = n / 2; k >= 1; k--) heap_sort_down(a, k, n);
+  std::swap(a[0], a[n - 1]);
+  int m = n - 1;
+  heap_sort_down(a, 1, m);
+  for (long step = 2; m >= 2; step++) {
+    m--;
+    std::swap(a[0], a[m]);
+    heap_sort_down(a, 1, m);
+    if (step % 10000 == 0) frame(1 - static_cast<double>(m) / n);
+  }
+  frame(1.0);
+}
+
+}  // namespace
+
+void heap_sort_down(int *a, int k, int n) {
+  const int v = a[k - 1];
+  while (k <= n / 2) {
+    int j = 2 * k;
+    if (j < n && a[j - 1] < a[j]) j++;
+    if (v >= a[j - 1]) break;
+    a[k - 1] = a[j - 1];
+    k = j;
+  }
+  a[k - 1] = v;
+}
+
+void quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
+  if (lo == hi) return;
+  int k = lo + 1;
+  if (lo < hi)
+    while (k <= hi && a[k] == a[lo]) k++;
+  if (lo < hi && k <= hi) {
+    const int pivot = std::max(a[lo], a[k]);
+    int l = lo, r = hi;
+    do {
+      while (l <= hi && a[l] < pivot) l++;
+      while (r >= lo && a[r] >= pivot) r--;
+      if (r < l) break;
+      std::swap(a[l], a[r]);
+      l++;
+      r--;
+    } while (l <= r);
+    quick_sort(a, lo, l - 1, frame);
+    quick_sort(a, l, hi, frame);
+  }
+  count_call(quick_count, frame);
+}
+
+void fast_quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
+  if (hi - lo < 5) return;
+  const int mid = (lo + hi) / 2;
+  if (a[mid] < a[lo]) std::swap(a[lo], a[mid]);
+  if (a[hi] < a[lo]) std::swap(a[lo], a[hi]);
+  if (a[hi] < a[mid]) std::swap(a[mid], a[hi]);
+  int i = hi - 1;
+  std::swap(a[mid], a[i]);
+  const int pivot = a[i];
+  // a[lo] <= pivot stops i, and the pivot at hi - 1 stops c.
+  for (int c = lo + 1;; c++) {
+    if (a[c] < pivot) continue;
+    do i--;
+    while (a[i] > pivot);
+    if (i < c) {
+      std::swap(a[c], a[hi - 1]);
+      fast_quick_sort(a, lo, i, frame);
+      fast_quick_sort(a, c + 1, hi, frame);
+      count_call(fast_quick_count, frame);
+      return;
+    }
+    std::swap(a[c], a[i]);
+  }
+}
+
+namespace {
+
+struct Algorithm {
+  const char *name;
+  void (*run)(int *a, int n, const SortFrame &frame);
+};
+
+const Algorithm algorithms[] = {
+    {"Fast Quick Sort",
+     [](int *a, int n, const SortFrame &frame) {
+       fast_quick_sort(a, 0, n - 1, frame);
+       insertion_pass(a, n, 1);
+       frame(1.0);
+     }},
+    {"Quick Sort",
+     [](int *a, int n, const SortFrame &frame) {
+       quick_sort(a, 0, n - 1, frame);
+       frame(1.0);
+     }},
+    {"Comb Sort", comb_sort},
+    {"Shell Sort", shell_sort},
+    {"Heap Sort", heap_sort},
+    {"K & R", kr_shell_sort},
+};
+
+const Algorithm *algorithm_find(const char *name) {
+  if (!name) return nullptr;
+  for (const Algorithm &alg : algorithms)
+    if (std::strcmp(alg.name, name) == 0) return &alg;
+  return nullptr;
+}
+
+}  // namespace
+
+bool sort_known(const char *name) { return algorithm_find(name) != nullptr; }
+
+bool sort_run_algorithm(const char *name, int *a, int n, const SortFrame &frame) {
+  const Algorithm *alg = algorithm_find(name);
+  if (!alg) return false;
+  alg->run(a, n, frame);
+  return true;
+}
+
+bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx) {
+  const Algorithm *alg = algorithm_find(name);
+  PixelView v(pixbuf);
+  const gsize n = static_cast<gsize>(v.width) * v.height;
+  int *sequence = static_cast<int *>(g_try_malloc(n * sizeof(int)));
+  if (!sequence) {
+    g_warning("sort_process(sort): memory allocation failed(a)");
+    return false;
+  }
+  for (gsize i = 0; i < n; i++) sequence[i] = static_cast<int>(i);
+  for (gsize i = 0; i < n; i++) {
+    gsize j = static_cast<gsize>(random() / TINTO_RANDOM_MAX * n);
+    if (j >= n) j = n - 1;
+    std::swap(sequence[i], sequence[j]);
+  }
+  Snapshot reference = snapshot_of(pixbuf);
+  if (!reference) {
+    g_warning("sort_process(sort): memory allocation failed(b)");
+    g_free(sequence);
+    return false;
+  }
+  // The picture changes only in frames, and the last frame shows the sorted state,
+  // which is the picture as it was; without anything to draw on, frames are skipped.
+  const bool drawing = ctx && (ctx->progress || ctx->redraw);
+  const guchar *ref = reference.get();
+  SortFrame frame = [&](double fraction) {
+    if (!drawing) return;
+    operation_progress(ctx, pixbuf, fraction);
+    for (int row = 0; row < v.height; row++) {
+      guchar *p = v.at(row, 0);
+      const int *seq = sequence + static_cast<gsize>(row) * v.width;
+      for (int col = 0; col < v.width; col++, p += v.n_channels) {
+        const guchar *q = ref + static_cast<gsize>(seq[col]) * 3;
+        p[0] = q[0];
+        p[1] = q[1];
+        p[2] = q[2];
+      }
+    }
+    operation_redraw(ctx, pixbuf);
+  };
+  bool ok = true;
+  if (alg) {
+    alg->run(sequence, static_cast<int>(n), frame);
+  } else {
+    g_warning("sort_process: FALIED(Internal error): %s", name ? name : "(null)");
+    ok = false;
+  }
+  operation_progress(ctx, pixbuf, 0.0);
+  g_free(sequence);
+  return ok;
+}
+
+namespace {
+
+template <int Index>
+GdkPixbuf *demonstrate(GdkPixbuf *work, OperationContext *ctx) {
+  sort_demonstrate(algorithms[Index].name, work, ctx);
+  return work;
+}
+
+constexpr Dispatcher S = Dispatcher::Sort;
+
+const Operation sort_operations[] = {
+    {"Fast Quick Sort", S, demonstrate<0>}, {"Quick Sort", S, demonstrate<1>},
+    {"Comb Sort", S, demonstrate<2>},       {"Shell Sort", S, demonstrate<3>},
+    {"Heap Sort", S, demonstrate<4>},       {"K & R", S, demonstrate<5>},
+};
+
+}  // namespace
+
+const OperationTable sort_operation_table = {sort_operations, G_N_ELEMENTS(sort_operations)};

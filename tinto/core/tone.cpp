@@ -1,0 +1,269 @@
+// Tone and colour building blocks: each visits every pixel, rows top to bottom and
+// columns left to right, and changes channels 0 to 2 in place.
+#include "tone.h"
+
+#include <glib.h>
+
+#include <cmath>
+#include <memory>
+
+#include "utils.h"
+
+namespace {
+
+// Calls f(pixel) for every pixel of the picture in row order.
+template <typename F>
+void for_each_pixel(GdkPixbuf *pbuf, F f) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
+  for (int y = 0; y < si.height; y++) {
+    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride;
+    for (int x = 0; x < si.width; x++, p += si.n_channels) f(p);
+  }
+}
+
+// trunc of a level-table value, then clamped to 0..255; an undefined power (NaN) is 0.
+int clamp_trunc(double v) {
+  if (std::isnan(v) || v < 0.0) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<int>(v);
+}
+
+struct GFreeDeleter {
+  void operator()(guchar *p) const { g_free(p); }
+};
+using Snapshot = std::unique_ptr<guchar, GFreeDeleter>;
+
+// A snapshot of the picture, or null after logging "<who>(filters): memory
+// allocation failed" (after the snapshot's own warning).
+Snapshot take_snapshot(GdkPixbuf *pbuf, const SizeInfo &si, const char *who) {
+  Snapshot s(stock_rgb_data(pbuf, si.width, si.height, si.rowstride, si.n_channels));
+  if (!s) g_warning("%s(filters): memory allocation failed", who);
+  return s;
+}
+
+}  // namespace
+
+void reverse(GdkPixbuf *pbuf) {
+  for_each_pixel(pbuf, [](guchar *p) {
+    p[0] = 255 - p[0];
+    p[1] = 255 - p[1];
+    p[2] = 255 - p[2];
+  });
+}
+
+void gray_scale(GdkPixbuf *pbuf) {
+  for_each_pixel(pbuf, [](guchar *p) { p[0] = p[1] = p[2] = static_cast<guchar>(luminance(p[0], p[1], p[2])); });
+}
+
+void sepia(GdkPixbuf *pbuf) {
+  for_each_pixel(pbuf, [](guchar *p) {
+    double y = (p[0] * 0.299 + p[1] * 0.587) + p[2] * 0.114;
+    p[0] = static_cast<guchar>(static_cast<int>(y * 0.94));
+    p[1] = static_cast<guchar>(static_cast<int>(y * 0.78));
+    p[2] = static_cast<guchar>(static_cast<int>(y * 0.54));
+  });
+}
+
+void black_white(GdkPixbuf *pbuf) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  gsize n = static_cast<gsize>(si.width) * static_cast<gsize>(si.height);
+  Snapshot grey(static_cast<guchar *>(g_try_malloc(n ? n : 1)));
+  if (!grey) {
+    g_warning("black_white(filters): memory allocation failed");
+    return;
+  }
+  guchar *g = grey.get();
+  for_each_pixel(pbuf, [&g](guchar *p) { *g++ = static_cast<guchar>(luminance(p[0], p[1], p[2])); });
+  g = grey.get();
+  for_each_pixel(pbuf, [&g](guchar *p) { p[0] = p[1] = p[2] = (*g++ >= 128) ? 255 : 0; });
+}
+
+void color_level_change_by(GdkPixbuf *pbuf, const guchar table[256]) {
+  for_each_pixel(pbuf, [table](guchar *p) {
+    p[0] = table[p[0]];
+    p[1] = table[p[1]];
+    p[2] = table[p[2]];
+  });
+}
+
+void contrast_brightness_gamma_table(guchar table[256], double k, double b, double g) {
+  for (int i = 0; i < 256; i++) {
+    double base = ((i * 0.00390625) - 0.5) * k + 0.5 + b - 1.0;
+    table[i] = static_cast<guchar>(clamp_trunc(std::pow(base, 1.0 / g) * 256.0));
+  }
+}
+
+void contrast_brightness_gamma(GdkPixbuf *pbuf, double k, double b, double g) {
+  guchar table[256];
+  contrast_brightness_gamma_table(table, k, b, g);
+  color_level_change_by(pbuf, table);
+}
+
+void power_f1_table(guchar table[256], double p) {
+  for (int i = 0; i < 256; i++) table[i] = static_cast<guchar>(static_cast<int>(std::pow(i / 255.0, p) * 255.0));
+}
+
+void power_f1(GdkPixbuf *pbuf, double p) {
+  guchar table[256];
+  power_f1_table(table, p);
+  color_level_change_by(pbuf, table);
+}
+
+void power_f2_table(guchar table[256], double p) {
+  for (int i = 0; i < 128; i++)
+    table[i] = static_cast<guchar>(static_cast<int>(std::pow(i * 0.0078125, p) * 127.0));
+  for (int k = 0; k < 128; k++) table[128 + k] = static_cast<guchar>(255 - table[127 - k]);
+}
+
+void power_f2(GdkPixbuf *pbuf, double p) {
+  guchar table[256];
+  power_f2_table(table, p);
+  color_level_change_by(pbuf, table);
+}
+
+void stella_by_starlight(GdkPixbuf *pbuf, double x) {
+  for_each_pixel(pbuf, [x](guchar *p) {
+    int f = (p[0] + p[1] + p[2]) / 3;
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>((p[c] - f) * x + f)));
+  });
+}
+
+void monotonic(GdkPixbuf *pbuf, int n) {
+  for_each_pixel(pbuf, [n](guchar *p) {
+    int ink[3] = {255 - p[0], 255 - p[1], 255 - p[2]};
+    double m = (ink[0] + ink[1] + ink[2]) / 3.0;
+    if (m == 0.0) return;  // white stays white
+    int q = static_cast<int>(m / n);
+    double s = q * n / m;
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(255 - static_cast<int>(ink[c] * s));
+  });
+}
+
+void monotonic_flat(GdkPixbuf *pbuf) {
+  contrast_brightness_gamma(pbuf, 0.5, 1.0, 1.0);
+  stella_by_starlight(pbuf, 2.0);
+  monotonic(pbuf, 64);
+  contrast_brightness_gamma(pbuf, 1.9531, 0.8789, 1.0);
+}
+
+void cmy_k0(GdkPixbuf *pbuf, double x) {
+  for_each_pixel(pbuf, [x](guchar *p) {
+    int k = MIN(255 - p[0], MIN(255 - p[1], 255 - p[2]));
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(static_cast<int>((255 - ((255 - p[c]) - k)) - k * x));
+  });
+}
+
+void super_nova(GdkPixbuf *pbuf) {
+  power_f1(pbuf, 0.5);
+  stella_by_starlight(pbuf, 1.5);
+}
+
+void impressions(GdkPixbuf *pbuf) {
+  cmy_k0(pbuf, 0.0);
+  power_f1(pbuf, 6.0);
+}
+
+void impulse(GdkPixbuf *pbuf) {
+  cmy_k0(pbuf, 0.5);
+  stella_by_starlight(pbuf, 1.5);
+  power_f2(pbuf, 1.5);
+  power_f1(pbuf, 2.0);
+}
+
+void mesh_auto_level(GdkPixbuf *pbuf, int a) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
+  for (int r = 0; r + 4 < si.height; r += 5) {
+    for (int c = 0; c + 4 < si.width; c += 5) {
+      int sum = 0;
+      for (int y = r; y < r + 5; y++) {
+        const guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(c) * si.n_channels;
+        for (int x = 0; x < 5; x++, p += si.n_channels) sum += p[0] + p[1] + p[2];
+      }
+      double shift = sum / 75.0 - a;
+      for (int y = r; y < r + 5; y++) {
+        guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(c) * si.n_channels;
+        for (int x = 0; x < 5; x++, p += si.n_channels)
+          for (int ch = 0; ch < 3; ch++) p[ch] = static_cast<guchar>(limit_byte_range(static_cast<int>(p[ch] - shift)));
+      }
+    }
+  }
+}
+
+void enhance(GdkPixbuf *pbuf, double x) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  Snapshot snap = take_snapshot(pbuf, si, "enhance");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  const int row = si.width * 3;
+  guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
+  for (int y = 1; y < si.height - 1; y++) {
+    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + si.n_channels;
+    const guchar *q = s + static_cast<gsize>(y) * row + 3;
+    for (int xx = 1; xx < si.width - 1; xx++, p += si.n_channels, q += 3) {
+      for (int c = 0; c < 3; c++) {
+        int v = q[c];
+        int lap = q[c - row] + q[c + row] + q[c - 3] + q[c + 3] - 4 * v;
+        p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(v - lap * x)));
+      }
+    }
+  }
+}
+
+void black_expansion(GdkPixbuf *pbuf, int t, int centre, int edge, int corner) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  Snapshot snap = take_snapshot(pbuf, si, "black_expansion");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
+  auto put = [&](int x, int y, int v) {
+    if (v == TINTO_NONE) return;
+    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(x) * si.n_channels;
+    p[0] = p[1] = p[2] = static_cast<guchar>(v);
+  };
+  for (int y = 1; y < si.height - 1; y++) {
+    for (int x = 1; x < si.width - 1; x++) {
+      const guchar *q = s + (static_cast<gsize>(y) * si.width + x) * 3;
+      if (!(q[0] < t && q[1] < t && q[2] < t)) continue;
+      put(x, y, centre);
+      put(x, y - 1, edge);
+      put(x - 1, y, edge);
+      put(x + 1, y, edge);
+      put(x, y + 1, edge);
+      put(x - 1, y - 1, corner);
+      put(x + 1, y - 1, corner);
+      put(x - 1, y + 1, corner);
+      put(x + 1, y + 1, corner);
+    }
+  }
+}
+
+void white_expansion(GdkPixbuf *pbuf) {
+  SizeInfo si;
+  get_size_info(&si, pbuf);
+  Snapshot snap = take_snapshot(pbuf, si, "white_expansion");
+  if (!snap) return;
+  const guchar *s = snap.get();
+  guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
+  auto white = [&](int x, int y) {
+    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(x) * si.n_channels;
+    p[0] = p[1] = p[2] = 255;
+  };
+  for (int y = 1; y < si.height - 1; y++) {
+    for (int x = 1; x < si.width - 1; x++) {
+      const guchar *q = s + (static_cast<gsize>(y) * si.width + x) * 3;
+      if (!(q[0] > 200 && q[1] > 200 && q[2] > 200)) continue;
+      white(x, y);
+      white(x, y - 1);
+      white(x - 1, y);
+      white(x + 1, y);
+      white(x, y + 1);
+    }
+  }
+}

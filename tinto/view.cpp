@@ -1,0 +1,303 @@
+// The picture on screen: centring, painting with the selection band, zoom, the
+// rubber-band selection, cropping, dragging and wrap-around scrolling.
+#include <glib/gi18n.h>
+
+#include <cmath>
+#include <string>
+
+#include "app.h"
+#include "utils.h"
+
+namespace {
+
+// A picture drawn centred instead of the view (progress drawings), until the view
+// is shown again.
+GdkPixbuf *shown_pbuf = nullptr;
+// Pointer position of the last motion while dragging the image.
+int drag_pointer_x = 0, drag_pointer_y = 0;
+
+void queue_redraw() {
+  if (drawing_area) gtk_widget_queue_draw(drawing_area);
+}
+
+void allocation_of_area(int *w, int *h) {
+  *w = drawing_area ? gtk_widget_get_allocated_width(drawing_area) : 0;
+  *h = drawing_area ? gtk_widget_get_allocated_height(drawing_area) : 0;
+}
+
+int ordered_origin(int anchor, int extent) { return extent < 0 ? anchor + extent : anchor; }
+
+void paint_band(cairo_t *cr, int x, int y, int w, int h) {
+  int x0 = ordered_origin(x, w), y0 = ordered_origin(y, h);
+  cairo_save(cr);
+  // Inverting the pixels under a dashed, one-pixel line keeps the band visible on any picture.
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const double dash[] = {4.0, 4.0};
+  cairo_set_dash(cr, dash, 2, 0.0);
+  cairo_rectangle(cr, x0 + 0.5, y0 + 0.5, std::abs(w), std::abs(h));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// The view rotated by the scroll positions: the picture is tiled from the scrolled
+// row and column and clipped to the image's place.
+void paint_scrolled(cairo_t *cr, ImageInfo *ii) {
+  int sx = ii->width ? ((ii->scroll_x % ii->width) + ii->width) % ii->width : 0;
+  int sy = ii->height ? ((ii->scroll_y % ii->height) + ii->height) % ii->height : 0;
+  cairo_save(cr);
+  cairo_rectangle(cr, ii->offset_x, ii->offset_y, ii->width, ii->height);
+  cairo_clip(cr);
+  for (int ty = 0; ty < 2; ty++)
+    for (int tx = 0; tx < 2; tx++) {
+      gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x - sx + tx * ii->width,
+                                  ii->offset_y - sy + ty * ii->height);
+      cairo_paint(cr);
+    }
+  cairo_restore(cr);
+}
+
+void set_shown(GdkPixbuf *pbuf) {
+  if (pbuf == shown_pbuf) return;
+  if (pbuf) g_object_ref(pbuf);
+  if (shown_pbuf) g_object_unref(shown_pbuf);
+  shown_pbuf = pbuf;
+}
+
+// Recomputes the centring offsets for the current allocation; a selection's anchor
+// moves with them so that it stays on the same image pixels.
+void recentre() {
+  ImageInfo *ii = get_image_info();
+  int aw, ah;
+  allocation_of_area(&aw, &ah);
+  int ox = (aw - ii->width) / 2, oy = (ah - ii->height) / 2;
+  if (ii->area_active) {
+    ii->area_x += ox - ii->offset_x;
+    ii->area_y += oy - ii->offset_y;
+  }
+  ii->offset_x = ox;
+  ii->offset_y = oy;
+}
+
+void show_area_status() {
+  int x, y, w, h;
+  if (!get_clip_rect_area(&x, &y, &w, &h)) return;
+  gchar *text = g_strdup_printf(_("Area: (%d, %d)-(%d x %d)"), x, y, w, h);
+  put_string_to_appbar(text);
+  g_free(text);
+}
+
+}  // namespace
+
+void tinto_view_shown() {
+  set_shown(nullptr);
+  recentre();
+  queue_redraw();
+}
+
+void paint_drawing_area(cairo_t *cr, int aw, int ah) {
+  ImageInfo *ii = get_image_info();
+  if (drawing_area) {
+    gtk_render_background(gtk_widget_get_style_context(drawing_area), cr, 0, 0, aw, ah);
+  } else {
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_paint(cr);
+  }
+  if (shown_pbuf) {
+    int w = gdk_pixbuf_get_width(shown_pbuf), h = gdk_pixbuf_get_height(shown_pbuf);
+    gdk_cairo_set_source_pixbuf(cr, shown_pbuf, (aw - w) / 2, (ah - h) / 2);
+    cairo_paint(cr);
+    return;
+  }
+  if (!ii->view_pbuf) return;
+  if (ii->drifting || ii->drift_x || ii->drift_y) {
+    // Dragged: displaced from the centred place by the pointer's travel.
+    int dx = ii->drifting ? drag_pointer_x - ii->drift_x : -ii->drift_x;
+    int dy = ii->drifting ? drag_pointer_y - ii->drift_y : -ii->drift_y;
+    gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x + dx, ii->offset_y + dy);
+    cairo_paint(cr);
+    return;
+  }
+  if (ii->scroll_x || ii->scroll_y) {
+    paint_scrolled(cr, ii);
+  } else {
+    gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x, ii->offset_y);
+    cairo_paint(cr);
+  }
+  if (ii->area_active && (ii->drawn_w || ii->drawn_h)) paint_band(cr, ii->area_x, ii->area_y, ii->drawn_w, ii->drawn_h);
+}
+
+static gboolean on_drawing_area_draw(GtkWidget *w, cairo_t *cr, gpointer) {
+  paint_drawing_area(cr, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
+  return TRUE;
+}
+
+void tinto_connect_drawing_area(GtkWidget *area) {
+  g_signal_connect(area, "draw", G_CALLBACK(on_drawing_area_draw), nullptr);
+  g_signal_connect(area, "configure-event", G_CALLBACK(on_drawing_area_configure), nullptr);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(on_drawing_area_button_press), nullptr);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(on_drawing_area_motion), nullptr);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(on_drawing_area_button_release), nullptr);
+  g_signal_connect(area, "leave-notify-event", G_CALLBACK(on_drawing_area_leave), nullptr);
+  g_signal_connect(area, "scroll-event", G_CALLBACK(on_drawing_area_scroll), nullptr);
+  gtk_widget_add_events(area, GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_HINT_MASK | GDK_BUTTON_MOTION_MASK |
+                                  GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                  GDK_SCROLL_MASK);
+}
+
+void redraw_image(GdkPixbuf *pbuf) {
+  ImageInfo *ii = get_image_info();
+  if (pbuf == ii->view_pbuf) {
+    tinto_view_shown();
+    return;
+  }
+  set_shown(pbuf);
+  queue_redraw();
+}
+
+void draw_clip_rect_area() { queue_redraw(); }
+
+gboolean on_drawing_area_configure(GtkWidget *, GdkEventConfigure *, gpointer) {
+  recentre();
+  queue_redraw();
+  return FALSE;
+}
+
+void view_zoom(GtkMenuItem *, const char *percent_text) {
+  ImageInfo *ii = get_image_info();
+  if (!ii->pbuf) return;
+  float z = zoom_factor_of(percent_text);
+  int w, h;
+  zoomed_size(z, gdk_pixbuf_get_width(ii->pbuf), gdk_pixbuf_get_height(ii->pbuf), &w, &h);
+  if (w <= 0 || h <= 0) return;  // nothing to show at that size
+  GdkPixbuf *view = gdk_pixbuf_scale_simple(ii->pbuf, w, h, GDK_INTERP_BILINEAR);
+  if (!view) return;
+  if (ii->view_pbuf) g_object_unref(ii->view_pbuf);
+  ii->view_pbuf = view;
+  float old_z = static_cast<float>(ii->zoom);
+  if (ii->area_active) {
+    ii->area_x = static_cast<int>(static_cast<float>(ii->area_x - ii->offset_x) * z / old_z + ii->offset_x);
+    ii->area_y = static_cast<int>(static_cast<float>(ii->area_y - ii->offset_y) * z / old_z + ii->offset_y);
+    ii->area_w = static_cast<int>(static_cast<float>(ii->area_w) * z / old_z);
+    ii->area_h = static_cast<int>(static_cast<float>(ii->area_h) * z / old_z);
+    ii->drawn_w = ii->area_w;
+    ii->drawn_h = ii->area_h;
+  }
+  ii->width = w;
+  ii->height = h;
+  ii->zoom = z;
+  tinto_resize_to_image();
+  tinto_view_shown();
+}
+
+gboolean on_drawing_area_button_press(GtkWidget *, GdkEventButton *ev, gpointer) {
+  ImageInfo *ii = get_image_info();
+  if (ev->type != GDK_BUTTON_PRESS) return FALSE;
+  if (ev->button == 1 && (ev->state & GDK_CONTROL_MASK)) {
+    if (!ii->view_pbuf) return FALSE;
+    ii->drifting = 1;
+    drag_pointer_x = static_cast<int>(ev->x);
+    drag_pointer_y = static_cast<int>(ev->y);
+    ii->drift_x += drag_pointer_x;
+    ii->drift_y += drag_pointer_y;
+    return TRUE;
+  }
+  if (ev->button == 1) {
+    ii->area_active = 1;
+    ii->area_x = static_cast<int>(ev->x);
+    ii->area_y = static_cast<int>(ev->y);
+    ii->area_w = ii->area_h = ii->drawn_w = ii->drawn_h = 0;
+    queue_redraw();
+    return TRUE;
+  }
+  if (ev->button == 2) {
+    int x, y, w, h;
+    if (!get_clip_rect_area(&x, &y, &w, &h)) return TRUE;
+    GdkPixbuf *crop = copy_area_rgb(ii->pbuf, x, y, w, h);
+    if (!crop) return TRUE;
+    update_pbuf(crop);
+    g_object_unref(crop);
+    image_changed();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean on_drawing_area_motion(GtkWidget *w, GdkEventMotion *ev, gpointer) {
+  ImageInfo *ii = get_image_info();
+  int x = static_cast<int>(ev->x), y = static_cast<int>(ev->y);
+  if (ev->is_hint && ev->window) {
+    GdkModifierType mask;
+    gdk_window_get_device_position(ev->window, ev->device, &x, &y, &mask);
+  }
+  if (ii->drifting) {
+    drag_pointer_x = x;
+    drag_pointer_y = y;
+    queue_redraw();
+    return TRUE;
+  }
+  if (!ii->area_active) return FALSE;
+  ii->area_w = x - ii->area_x;
+  ii->area_h = y - ii->area_y;
+  int ax, ay, aw, ah;
+  if (get_clip_rect_area(&ax, &ay, &aw, &ah)) {
+    show_area_status();
+    ii->drawn_w = ii->area_w;
+    ii->drawn_h = ii->area_h;
+    if (w) queue_redraw();
+  }
+  return TRUE;
+}
+
+gboolean on_drawing_area_button_release(GtkWidget *, GdkEventButton *ev, gpointer) {
+  ImageInfo *ii = get_image_info();
+  if (ii->drifting) {
+    ii->drifting = 0;
+    ii->drift_x -= static_cast<int>(ev->x);
+    ii->drift_y -= static_cast<int>(ev->y);
+    queue_redraw();
+    return TRUE;
+  }
+  if (ev->button == 1 && ii->area_active && std::abs(ii->area_w) <= 19 && std::abs(ii->area_h) <= 19) {
+    ii->area_active = 0;
+    ii->drawn_w = ii->drawn_h = 0;
+    queue_redraw();
+    put_string_to_appbar(_("Area: CANCEL"));
+  }
+  return TRUE;
+}
+
+gboolean on_drawing_area_leave(GtkWidget *, GdkEventCrossing *, gpointer) {
+  ImageInfo *ii = get_image_info();
+  if (ii->scroll_x || ii->scroll_y) {
+    ii->scroll_x = ii->scroll_y = 0;
+    queue_redraw();
+  }
+  if (!ii->drifting && (ii->drift_x || ii->drift_y)) {
+    ii->drift_x = ii->drift_y = 0;
+    queue_redraw();
+  }
+  return FALSE;
+}
+
+void tinto_scroll_by(int dx, int dy) {
+  ImageInfo *ii = get_image_info();
+  if (!ii->view_pbuf) return;
+  ii->scroll_x += dx;
+  ii->scroll_y += dy;
+  queue_redraw();
+}
+
+gboolean on_drawing_area_scroll(GtkWidget *, GdkEventScroll *ev, gpointer) {
+  switch (ev->direction) {
+    case GDK_SCROLL_UP: tinto_scroll_by(0, -20); break;
+    case GDK_SCROLL_DOWN: tinto_scroll_by(0, 20); break;
+    case GDK_SCROLL_LEFT: tinto_scroll_by(-20, 0); break;
+    case GDK_SCROLL_RIGHT: tinto_scroll_by(20, 0); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
