@@ -23,6 +23,7 @@
 #include "gui_test_util.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
+#include "pending_features.h"
 #include "preferences.h"
 #include "tab.h"
 
@@ -672,20 +673,18 @@ TEST_F(TabTest, PhpFoldMarginHandlersAreConnectedOnce) {
   Editor *editor = open(path("a.php"));
   set_editor_to_php(editor);
   set_editor_to_php(editor);
-  for (const char *signal : {"modified", "margin_click"}) {
-    guint id = g_signal_lookup(signal, G_OBJECT_TYPE(editor->scintilla));
-    gulong handlers = 0;
-    while (g_signal_handler_find(editor->scintilla,
-                                 static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID), id, 0, nullptr,
-                                 nullptr, nullptr)) {
-      gulong handler = g_signal_handler_find(editor->scintilla,
-                                             static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID), id,
-                                             0, nullptr, nullptr, nullptr);
-      g_signal_handler_block(editor->scintilla, handler);
-      ++handlers;
-      if (handlers > 5) break;
-    }
-    EXPECT_EQ(handlers, 1u) << signal;
+  struct Handler {
+    const char *signal;
+    gpointer function;
+  } handlers[] = {{"modified", reinterpret_cast<gpointer>(handle_modified)},
+                  {"margin_click", reinterpret_cast<gpointer>(margin_clicked)}};
+  for (const auto &h : handlers) {
+    guint id = g_signal_lookup(h.signal, G_OBJECT_TYPE(editor->scintilla));
+    auto match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC);
+    guint count = g_signal_handlers_block_matched(editor->scintilla, match, id, 0, nullptr,
+                                                  h.function, nullptr);
+    g_signal_handlers_unblock_matched(editor->scintilla, match, id, 0, nullptr, h.function, nullptr);
+    EXPECT_EQ(count, 1u) << h.signal;
   }
   EXPECT_EQ(gtk_scintilla_get_margin_width_n(GTK_SCINTILLA(editor->scintilla), 2), 14);
 }
