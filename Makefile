@@ -24,7 +24,7 @@ run: build
 
 # Runs every test under a virtual X server and prints the runner's summary.
 test: build
-	xvfb-run -a -s "-screen 0 1280x1024x24" \
+	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build

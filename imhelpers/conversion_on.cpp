@@ -7,7 +7,6 @@
 #include <X11/Xresource.h>
 #include <X11/extensions/XTest.h>
 
-#include <memory>
 
 namespace {
 

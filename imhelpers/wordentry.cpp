@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "dictionary-icon.xpm"
 
@@ -108,10 +109,16 @@ int main(int argc, char **argv) {
   bindtextdomain(kTextDomain, kLocaleDir);
   bind_textdomain_codeset(kTextDomain, "UTF-8");
   textdomain(kTextDomain);
-  gtk_init(&argc, &argv);
-
   if (argc != 2)
     return 1;
+  // The reading is text from the input method, not options: the toolkit sees only the
+  // program name, so a reading such as "--display=..." or "--gtk-module=..." can
+  // neither be consumed nor change what the program loads or where it shows.
+  const std::string reading_arg = argv[1];
+  char *toolkit_argv_storage[] = {argv[0], nullptr};
+  char **toolkit_argv = toolkit_argv_storage;
+  int toolkit_argc = 1;
+  gtk_init(&toolkit_argc, &toolkit_argv);
 
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
@@ -156,7 +163,7 @@ int main(int argc, char **argv) {
   int revert = 0;
   XGetInputFocus(xdisplay, &focus, &revert);
 
-  gchar *reading = g_locale_to_utf8(argv[1], -1, nullptr, nullptr, nullptr);
+  gchar *reading = g_locale_to_utf8(reading_arg.c_str(), -1, nullptr, nullptr, nullptr);
   gtk_label_set_text(GTK_LABEL(label), reading ? reading : "");
   g_free(reading);
 

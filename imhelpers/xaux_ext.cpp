@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <memory>
 
 xaux_class_t xaux_class = {ADDDICT_AUX_CLASS_NAME, 1, 0, 0, 0, 0, 0, {}, 1, {}, 1};

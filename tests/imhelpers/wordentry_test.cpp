@@ -121,6 +121,22 @@ TEST(WordEntryArguments, AnythingButOneArgumentExitsWithStatusOneSilently) {
   }
 }
 
+TEST_F(FocusedWindowTest, ReadingsThatLookLikeToolkitOptionsAreShownNotObeyed) {
+  for (const char *reading : {"--class=Intruder", "--display=:77", "--gtk-module=libnothere"}) {
+    SCOPED_TRACE(reading);
+    auto we = start_wordentry({reading});
+    const Window w = wait_window_of(we->pid());
+    ASSERT_NE(w, None) << we->err();
+    XClassHint hint = {nullptr, nullptr};
+    ASSERT_TRUE(XGetClassHint(display_, w, &hint));
+    EXPECT_STREQ(hint.res_class, "Wordentry");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(we->err().find("libnothere"), std::string::npos) << we->err();
+    close_and_expect_cancel(*we, w);
+  }
+}
+
 struct KeyCase {
   const char *what;
   const char *resources;  // null: no resource database on the server
