@@ -24,9 +24,11 @@ namespace {
 enum : unsigned char {
   CH_IDENT = 1,    // ASCII letter, digit, underscore
   CH_SPACE = 2,    // space, tab, line feed, carriage return
-  CH_ACTIVE = 4,   // a character that always matters in code: quotes, braces, parentheses
+  CH_ACTIVE = 4,   // a character that always matters in code: quotes and braces
   CH_OPENER = 8,   // last character of "?>", "//", "/*", "class " or "function "
   CH_KEYWORD_END = 16,  // last letter of "class" or "function", in either case
+  CH_OPEN_PAREN = 32,   // "(": matters after a function name
+  CH_CLOSE_PAREN = 64,  // ")": matters while parameter text is read
 };
 
 struct CharTable {
@@ -37,7 +39,9 @@ struct CharTable {
     for (int c = '0'; c <= '9'; ++c) flags[c] |= CH_IDENT;
     flags[int('_')] |= CH_IDENT;
     for (char c : {' ', '\t', '\n', '\r'}) flags[int(c)] |= CH_SPACE;
-    for (char c : {'\'', '"', '{', '}', '(', ')'}) flags[int(c)] |= CH_ACTIVE;
+    for (char c : {'\'', '"', '{', '}'}) flags[int(c)] |= CH_ACTIVE;
+    flags[int('(')] |= CH_OPEN_PAREN;
+    flags[int(')')] |= CH_CLOSE_PAREN;
     for (char c : {'>', '/', '*', ' '}) flags[int(c)] |= CH_OPENER;
     for (char c : {'s', 'S', 'n', 'N'}) flags[int(c)] |= CH_KEYWORD_END;
   }
@@ -135,18 +139,18 @@ size_t count_line_feeds(const char *from, const char *to) {
 #ifdef __SSE2__
 // From i (i >= 2, i + 16 <= len), the number of leading characters of the 16 at i that
 // certainly do nothing in code while no name is being read and no keyword waits: the
-// character is no quote, brace or parenthesis, the two before it are none of "?>", "//",
-// "/*", and a space before it does not follow an "s" or "n" (the end of "class" or
-// "function", in either case).
-// Adds the line feeds among those characters to *lines.
-inline unsigned quiet_prefix(const char *text, size_t i, int *lines) {
+// character is no quote or brace (nor a parenthesis that is waited for), the two before
+// it are none of "?>", "//", "/*", and a space before it does not follow an "s" or "n"
+// (the end of "class" or "function", in either case). Adds the line feeds among those
+// characters to *lines.
+inline unsigned quiet_prefix(const char *text, size_t i, bool open_paren, bool close_paren, int *lines) {
   const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
   const __m128i prv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 1));
   const __m128i prv2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 2));
   auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  __m128i stop = _mm_or_si128(_mm_or_si128(eq(cur, '\''), eq(cur, '"')),
-                              _mm_or_si128(_mm_or_si128(eq(cur, '{'), eq(cur, '}')),
-                                           _mm_or_si128(eq(cur, '('), eq(cur, ')'))));
+  __m128i stop = _mm_or_si128(_mm_or_si128(eq(cur, '\''), eq(cur, '"')), _mm_or_si128(eq(cur, '{'), eq(cur, '}')));
+  if (open_paren) stop = _mm_or_si128(stop, eq(cur, '('));
+  if (close_paren) stop = _mm_or_si128(stop, eq(cur, ')'));
   stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, '>'), eq(prv2, '?')));
   stop = _mm_or_si128(stop, _mm_and_si128(_mm_or_si128(eq(prv, '/'), eq(prv, '*')), eq(prv2, '/')));
   const __m128i folded = _mm_or_si128(prv2, _mm_set1_epi8(0x20));
@@ -201,15 +205,20 @@ class Scanner {
         in_block_comment_ = false;
       }
       // Most characters of code do nothing: neither they nor the one before them can
-      // start or end anything. White space matters only while a name is being read and
-      // identifier characters only while a keyword waits for its name; a space matters
-      // as the end of "class " or "function ".
-      const unsigned char active = CH_ACTIVE | ((collecting_class_ || collecting_function_) ? CH_SPACE : 0) |
-                                   ((class_keyword_ || function_keyword_) ? CH_IDENT : 0);
+      // start or end anything. White space matters only while a name is being read,
+      // identifier characters only while a keyword waits for its name, "(" only after a
+      // function name and ")" only in parameter text; a space matters as the end of
+      // "class " or "function ".
+      const bool reading_name = collecting_class_ || collecting_function_;
+      const bool keyword_waits = class_keyword_ || function_keyword_;
+      const bool open_paren = collecting_function_ || name_complete_;
+      const bool close_paren = collecting_params_;
+      const unsigned char active = CH_ACTIVE | (reading_name ? CH_SPACE : 0) | (keyword_waits ? CH_IDENT : 0) |
+                                   (open_paren ? CH_OPEN_PAREN : 0) | (close_paren ? CH_CLOSE_PAREN : 0);
 #ifdef __SSE2__
-      if (active == CH_ACTIVE) {
+      if (!reading_name && !keyword_waits) {
         while (i + 16 <= len_) {
-          unsigned quiet = quiet_prefix(text_, i, &line_);
+          unsigned quiet = quiet_prefix(text_, i, open_paren, close_paren, &line_);
           i += quiet;
           if (quiet < 16) break;
         }
@@ -620,4 +629,97 @@ void ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::fu
     std::string name = filelist_[k].filename;  // parsing must not depend on the entry staying put
     parse_file(name, view);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The records as text, for checking the scanner against real code.
+
+namespace {
+
+void collect_php_files(const std::string &dir, const PhpExtensions &extensions, std::vector<std::string> &out) {
+  DIR *handle = opendir(dir.c_str());
+  if (!handle) return;
+  std::string prefix = dir;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  std::vector<std::string> subdirs;
+  while (struct dirent *entry = readdir(handle)) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    std::string path = prefix + entry->d_name;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR) {
+      subdirs.push_back(std::move(path));
+      continue;
+    }
+    if (!extensions.matches(entry->d_name)) continue;
+    struct stat st;
+    if (type == DT_LNK && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    out.push_back(std::move(path));
+  }
+  closedir(handle);
+  for (const auto &sub : subdirs) collect_php_files(sub, extensions, out);
+}
+
+void put_field(std::string &line, const std::string &field) {
+  size_t start = 0;
+  for (size_t k = 0; k < field.size(); ++k) {
+    const char *escaped = nullptr;
+    switch (field[k]) {
+      case '\\': escaped = "\\\\"; break;
+      case '\t': escaped = "\\t"; break;
+      case '\n': escaped = "\\n"; break;
+      case '\r': escaped = "\\r"; break;
+      default: continue;
+    }
+    line.append(field, start, k - start).append(escaped);
+    start = k + 1;
+  }
+  line.append(field, start, std::string::npos);
+}
+
+void put_record(std::string &out, const char *kind, const std::string &classname, const std::string &function,
+                const std::string &params, const std::string &file, int line) {
+  out += kind;
+  out += '\t';
+  put_field(out, classname);
+  out += '\t';
+  put_field(out, function);
+  out += '\t';
+  put_field(out, params);
+  out += '\t';
+  put_field(out, file);
+  out += '\t';
+  out += std::to_string(line);
+  out += '\n';
+}
+
+}  // namespace
+
+std::vector<std::string> classbrowser_php_files_below(const std::string &directory, const PhpExtensions &extensions) {
+  std::vector<std::string> files;
+  collect_php_files(directory, extensions, files);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string classbrowser_dump_records(const ClassBrowserLists &lists) {
+  std::string out;
+  for (const auto &c : lists.classlist()) put_record(out, "class", c->classname, "", "", c->filename, c->line_number);
+  for (const auto &f : lists.functionlist())
+    put_record(out, f->classname ? "method" : "function", f->classname.value_or(""), f->functionname,
+               f->paramlist.value_or(""), f->filename, f->line_number);
+  return out;
+}
+
+std::string classbrowser_dump_directory(const std::string &directory) {
+  ClassBrowserLists lists;
+  ClassBrowserView no_view;
+  lists.mark_all_for_removal();
+  for (const auto &file : classbrowser_php_files_below(directory, PhpExtensions())) lists.parse_file(file, no_view);
+  lists.remove_dead_wood(no_view);
+  return classbrowser_dump_records(lists);
 }

@@ -162,3 +162,18 @@ class ClassBrowserLists {
 
 // The row text of a function: name "(" parameter text ")".
 std::string classbrowser_function_text(const ClassBrowserFunction &function);
+
+// Every PHP file (by extension) below the directory, subdirectories included, in
+// byte-wise order of the whole paths. Symbolic links to directories are not followed;
+// paths are the directory joined with the names found.
+std::vector<std::string> classbrowser_php_files_below(const std::string &directory, const PhpExtensions &extensions);
+
+// The records as text, one line each: kind ("class", "method" or "function"), class name,
+// function name, parameter text, file, line, separated by tabs; backslash, tab, line feed
+// and carriage return inside a field are written as \\, \t, \n and \r. Classes first in
+// list order, then functions in list order.
+std::string classbrowser_dump_records(const ClassBrowserLists &lists);
+
+// One update's worth of scanning over classbrowser_php_files_below(directory) with the
+// default extensions, as text.
+std::string classbrowser_dump_directory(const std::string &directory);

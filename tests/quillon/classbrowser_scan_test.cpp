@@ -392,6 +392,29 @@ TEST_F(Records, NamedPipeWithPhpNameDoesNotStallAndOldFilesAreStillRead) {
   EXPECT_EQ(lists.functionlist()[0]->functionname, "fromTheEpoch");
 }
 
+TEST_F(Records, DumpListsEveryPhpFileBelowInPathOrderWithEscapedFields) {
+  std::string d(dir);
+  write("B.php", "<?php\nclass Up {\n function esc($a,\t$b,\r\n $c = \\X) {}\n}\n");
+  write("a.php", "<?php\nfunction top() {}\n");
+  ASSERT_EQ(g_mkdir((d + "/sub").c_str(), 0700), 0);
+  write("sub/c.php", "<?php\nclass Deep {}\n");
+  write("notes.txt", "<?php\nclass NotListed {}\n");
+  ASSERT_EQ(symlink("B.php", (d + "/alias.php").c_str()), 0);       // a link to a file is read
+  ASSERT_EQ(symlink("sub", (d + "/link").c_str()), 0);              // a link to a folder is not followed
+  ASSERT_EQ(symlink("nowhere", (d + "/gone.php").c_str()), 0);      // cannot be opened: no records
+  for (const char *name : {"alias.php", "link", "gone.php"}) written.push_back(d + "/" + name);
+  std::string params = "$a,\\t$b,\\r\\n $c = \\\\X";
+  EXPECT_EQ(classbrowser_dump_directory(d),
+            "class\tUp\t\t\t" + d + "/B.php\t2\n"
+            "class\tUp\t\t\t" + d + "/alias.php\t2\n"
+            "class\tDeep\t\t\t" + d + "/sub/c.php\t2\n"
+            "method\tUp\tesc\t" + params + "\t" + d + "/B.php\t4\n"
+            "function\t\ttop\t\t" + d + "/a.php\t2\n"
+            "method\tUp\tesc\t" + params + "\t" + d + "/alias.php\t4\n");
+  g_remove((d + "/sub/c.php").c_str());
+  g_rmdir((d + "/sub").c_str());
+}
+
 TEST_F(Records, FileThatCannotBeOpenedGivesNoRecords) {
   EXPECT_FALSE(lists.parse_file(std::string(dir) + "/absent.php", view));
   EXPECT_TRUE(lists.functionlist().empty());

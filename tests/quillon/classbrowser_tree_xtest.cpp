@@ -1,0 +1,339 @@
+// The class browser in the editor's window: the tree after opening, editing, saving and
+// closing tabs, hiding and showing, the clicks on rows, the label, an update requested
+// while one runs, and the member-function completion list. It has an X server of its own
+// because a click on a row hands the keyboard focus to the editing widget.
+#include <gtest/gtest.h>
+
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classbrowser.h"
+#include "config_store.h"
+#include "dialogs.h"
+#include "editor.h"
+#include "gtkscintilla.h"
+#include "gui_test_util.h"
+#include "main_window.h"
+#include "main_window_callbacks.h"
+#include "preferences.h"
+#include "tab.h"
+
+namespace {
+
+void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+GtkTreeModel *model() { return GTK_TREE_MODEL(main_window.classbrowser_store); }
+
+struct RowInfo {
+  std::string text;
+  gint line, type, id;
+  std::string file;
+};
+
+RowInfo row_at(GtkTreeIter *iter) {
+  gchar *name = nullptr, *file = nullptr;
+  RowInfo info;
+  gtk_tree_model_get(model(), iter, NAME_COLUMN, &name, LINE_NUMBER_COLUMN, &info.line, FILENAME_COLUMN, &file,
+                     TYPE_COLUMN, &info.type, ID_COLUMN, &info.id, -1);
+  info.text = name ? name : "";
+  info.file = file ? file : "";
+  g_free(name);
+  g_free(file);
+  return info;
+}
+
+// The tree as lines "text@line", children indented by two spaces.
+std::vector<std::string> tree_lines() {
+  std::vector<std::string> lines;
+  GtkTreeIter top;
+  for (gboolean more = gtk_tree_model_get_iter_first(model(), &top); more; more = gtk_tree_model_iter_next(model(), &top)) {
+    RowInfo r = row_at(&top);
+    lines.push_back(r.text + "@" + std::to_string(r.line));
+    GtkTreeIter child;
+    for (gboolean c = gtk_tree_model_iter_children(model(), &child, &top); c; c = gtk_tree_model_iter_next(model(), &child)) {
+      RowInfo m = row_at(&child);
+      lines.push_back("  " + m.text + "@" + std::to_string(m.line));
+    }
+  }
+  return lines;
+}
+
+// Finds the row with this text anywhere in the tree.
+bool find_row(const std::string &text, GtkTreeIter *out, GtkTreeIter *parent = nullptr) {
+  GtkTreeIter iter;
+  for (gboolean more = gtk_tree_model_iter_children(model(), &iter, parent); more;
+       more = gtk_tree_model_iter_next(model(), &iter)) {
+    if (row_at(&iter).text == text) {
+      *out = iter;
+      return true;
+    }
+    if (find_row(text, out, &iter)) return true;
+  }
+  return false;
+}
+
+gint row_id(const std::string &text) {
+  GtkTreeIter iter;
+  return find_row(text, &iter) ? row_at(&iter).id : -1;
+}
+
+bool settle() {
+  return suite_test::iterate_until([] {
+    for (GSList *item = editors; item; item = item->next)
+      if (static_cast<Editor *>(item->data)->io_pending) return false;
+    return true;
+  });
+}
+
+std::string label_text() { return gtk_label_get_text(GTK_LABEL(main_window.classbrowser_label)); }
+
+GdkEventButton button_event(GdkEventType type) {
+  GdkEventButton event = {};
+  event.type = type;
+  event.button = 1;
+  return event;
+}
+
+class ClassBrowserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!suite_test::have_display() || main_window.window) return;
+    preferences_load();
+    main_window_create();
+    suite_test::drain_events();
+  }
+
+  void SetUp() override {
+    SUITE_REQUIRE_DISPLAY();
+    g_autofree gchar *made = g_dir_make_tmp("cbtree-XXXXXX", nullptr);
+    dir = made;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    dialogs_set_hook([](const DialogRequest &) { return DialogAnswer{}; });
+    preferences.php_file_extensions = CLASSBROWSER_DEFAULT_PHP_EXTENSIONS;
+    if (gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)) == 0) classbrowser_show();
+  }
+
+  void TearDown() override {
+    settle();
+    close_all_tabs();
+    classbrowser_update();  // no tabs: everything goes
+    EXPECT_TRUE(tree_lines().empty());
+    dialogs_set_hook({});
+    suite_test::drain_events();
+    ASSERT_EQ(chdir("/"), 0);
+    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
+    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+  }
+
+  std::string path(const std::string &name) { return dir + "/" + name; }
+
+  Editor *open(const std::string &file) {
+    switch_to_file_or_open(file.c_str(), 0);
+    EXPECT_TRUE(settle());
+    return main_window.current_editor;
+  }
+
+  std::string dir;
+};
+
+TEST_F(ClassBrowserTest, ClassesSortedFirstThenFunctionsMethodsUnderTheirClass) {
+  write_file(path("a.php"),
+             "<?php\nfunction first() {}\nclass beta {\n  function b1($x) {}\n  function b2() {}\n}\n"
+             "class Alpha {\n  function a1() {}\n}\nfunction last(&$y) {}\n");
+  open(path("a.php"));
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"Alpha@7", "  a1()@8", "beta@3", "  b1($x)@4", "  b2()@5",
+                                                    "first()@2", "last(&$y)@10"}));
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("Alpha", &iter));
+  EXPECT_EQ(row_at(&iter).type, CB_ITEM_TYPE_CLASS);
+  EXPECT_EQ(row_at(&iter).file, path("a.php"));
+  ASSERT_TRUE(find_row("b1($x)", &iter));
+  EXPECT_EQ(row_at(&iter).type, CB_ITEM_TYPE_CLASS_METHOD);
+  ASSERT_TRUE(find_row("first()", &iter));
+  EXPECT_EQ(row_at(&iter).type, CB_ITEM_TYPE_FUNCTION);
+
+  // Another PHP file of the folder joins at the next update: its class sorts among the
+  // others, its function after all functions found before.
+  write_file(path("b.php"), "<?php\nclass Gamma {}\nfunction other() {}\n");
+  write_file(path("notes.txt"), "<?php\nclass NotPhp {}\n");
+  classbrowser_update();
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"Alpha@7", "  a1()@8", "beta@3", "  b1($x)@4", "  b2()@5",
+                                                    "Gamma@2", "first()@2", "last(&$y)@10", "other()@3"}));
+}
+
+TEST_F(ClassBrowserTest, SavedEditMovesLinesAndRenamedParametersReplaceTheRow) {
+  write_file(path("a.php"), "<?php\nfunction keep($a) {}\nfunction rename($old) {}\n");
+  Editor *editor = open(path("a.php"));
+  ASSERT_NE(editor, nullptr);
+  gint keep_id = row_id("keep($a)");
+  gint rename_id = row_id("rename($old)");
+  ASSERT_GT(keep_id, 0);
+
+  gtk_scintilla_set_text(GTK_SCINTILLA(editor->scintilla),
+                         "<?php\n\n\nfunction rename($new) {}\nfunction keep($a) {}\n");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(suite_test::iterate_until([] { return row_id("rename($new)") > 0; }));
+
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"keep($a)@5", "rename($new)@4"}));
+  EXPECT_EQ(row_id("keep($a)"), keep_id);
+  EXPECT_GT(row_id("rename($new)"), rename_id);
+  EXPECT_EQ(row_id("rename($old)"), -1);
+}
+
+TEST_F(ClassBrowserTest, ClosingTheOnlyTabOfAFolderEmptiesItsPart) {
+  ASSERT_EQ(g_mkdir(path("one").c_str(), 0700), 0);
+  ASSERT_EQ(g_mkdir(path("two").c_str(), 0700), 0);
+  write_file(path("one/a.php"), "<?php\nclass InOne { function m() {} }\n");
+  write_file(path("one/b.php"), "<?php\nfunction alsoInOne() {}\n");
+  write_file(path("two/c.php"), "<?php\nfunction inTwo() {}\n");
+  open(path("one/a.php"));
+  open(path("two/c.php"));
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"InOne@2", "  m()@2", "alsoInOne()@2", "inTwo()@2"}));
+
+  gtk_notebook_set_current_page(GTK_NOTEBOOK(main_window.notebook), 0);
+  ASSERT_STREQ(main_window.current_editor->file_fullname->str, ("file://" + path("one/a.php")).c_str());
+  on_close1_activate(nullptr, nullptr);
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"inTwo()@2"}));
+}
+
+TEST_F(ClassBrowserTest, UntitledTabListsTheWorkingFolder) {
+  write_file(path("here.php"), "<?php\nfunction inWorkingFolder() {}\n");
+  on_new1_activate(nullptr, nullptr);
+  classbrowser_update();
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"inWorkingFolder()@2"}));
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("inWorkingFolder()", &iter));
+  EXPECT_EQ(row_at(&iter).file, "./here.php");
+}
+
+TEST_F(ClassBrowserTest, HiddenBrowserKeepsItsTreeUntilShownAgain) {
+  write_file(path("a.php"), "<?php\nfunction before() {}\n");
+  open(path("a.php"));
+  config_set_int("Quillon/main_window/classbrowser_size", 137);
+
+  classbrowser_hide();
+  EXPECT_EQ(gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)), 0);
+  config_drop_all();  // what was synced is on disk
+  EXPECT_EQ(config_get_int("Quillon/main_window/classbrowser_hidden=0"), 1);
+
+  write_file(path("a.php"), "<?php\nfunction after() {}\n");
+  classbrowser_update();
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"before()@2"}));
+
+  classbrowser_show();
+  EXPECT_EQ(gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)), 137);
+  config_drop_all();
+  EXPECT_EQ(config_get_int("Quillon/main_window/classbrowser_hidden=1"), 0);
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"after()@2"}));
+}
+
+TEST_F(ClassBrowserTest, DoubleClickOpensTheRowsFileAndReleaseShowsItInTheLabel) {
+  write_file(path("a.php"), "<?php\nfunction inA() {}\n");
+  write_file(path("b.php"), "<?php\n\n\nclass InB {\n function m() {}\n}\n");
+  Editor *a = open(path("a.php"));
+  ASSERT_NE(a, nullptr);
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("InB", &iter));
+  gtk_tree_selection_select_iter(main_window.classbrowser_selection, &iter);
+
+  GdkEventButton single = button_event(GDK_BUTTON_PRESS);
+  EXPECT_FALSE(treeview_double_click(main_window.classbrowser_view, &single, nullptr));
+  EXPECT_EQ(main_window.current_editor, a);
+  EXPECT_EQ(g_slist_length(editors), 1u);
+
+  GdkEventButton release = button_event(GDK_BUTTON_RELEASE);
+  EXPECT_FALSE(treeview_click_release(main_window.classbrowser_view, &release, nullptr));
+  EXPECT_EQ(label_text(), "FILE: b.php(4)");
+
+  GdkEventButton twice = button_event(GDK_2BUTTON_PRESS);
+  EXPECT_FALSE(treeview_double_click(main_window.classbrowser_view, &twice, nullptr));
+  ASSERT_TRUE(settle());
+  ASSERT_NE(main_window.current_editor, a);
+  EXPECT_EQ(std::string(main_window.current_editor->file_fullname->str), "file://" + path("b.php"));
+  EXPECT_EQ(g_slist_length(editors), 2u);
+}
+
+TEST_F(ClassBrowserTest, LabelNamesTheWholePathWhenOnlyOneFileHasFunctions) {
+  write_file(path("a.php"), "<?php\nfunction only() {}\n");
+  open(path("a.php"));
+  classbrowser_update_selected_label(path("a.php").c_str(), 2);
+  EXPECT_EQ(label_text(), "FILE: " + path("a.php") + "(2)");
+}
+
+TEST_F(ClassBrowserTest, UpdateAskedForBetweenTwoFilesRunsAfterTheCurrentOne) {
+  write_file(path("a.php"), "<?php\nfunction inA() {}\n");
+  write_file(path("b.php"), "<?php\nfunction inB() {}\n");
+  open(path("a.php"));
+
+  struct Probe {
+    std::string late_file;
+    int calls = 0;
+    bool inner_returned_before_late_file_was_seen = false;
+  } probe{path("late.php")};
+  auto ask_again = [](gpointer data) -> gboolean {
+    Probe *p = static_cast<Probe *>(data);
+    ++p->calls;
+    write_file(p->late_file, "<?php\nfunction late() {}\n");
+    classbrowser_update();
+    p->inner_returned_before_late_file_was_seen = row_id("late()") == -1;
+    return G_SOURCE_REMOVE;
+  };
+  g_idle_add(ask_again, &probe);
+  classbrowser_update();
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_TRUE(probe.inner_returned_before_late_file_was_seen);
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"inA()@2", "inB()@2", "late()@2"}));
+  // The handlers are connected once, not once per run.
+  EXPECT_EQ(g_signal_handlers_disconnect_matched(main_window.classbrowser_view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(treeview_double_click), nullptr),
+            1u);
+  classbrowser_update();  // reconnects
+}
+
+// ---------------------------------------------------------------------------------------
+// The member-function completion list, over the records of a folder.
+
+struct CompletionCase {
+  const char *name;
+  const char *typed;
+  std::optional<std::string> list;
+};
+
+const CompletionCase completion_cases[] = {
+    {"prefix_is_case_sensitive_and_names_sort_bytewise", "get",
+     std::string("getName getName get_all getname ")},
+    {"capital_prefix", "Get", std::string("GetOther ")},
+    {"nothing_typed_lists_every_name", "",
+     std::string("GetOther getName getName get_all getname helper save ")},
+    {"no_match_no_list", "zzz", std::nullopt},
+    {"whole_name_matches_itself", "save", std::string("save ")},
+};
+
+TEST_F(ClassBrowserTest, MemberCompletionList) {
+  write_file(path("a.php"),
+             "<?php\nclass A {\n function getName() {}\n function save($x) {}\n function getname() {}\n}\n"
+             "class B {\n function getName($y) {}\n function GetOther() {}\n}\nfunction get_all() {}\n"
+             "function helper() {}\n");
+  Editor *editor = open(path("a.php"));
+  ASSERT_NE(editor, nullptr);
+  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
+  for (const auto &c : completion_cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = std::string("$o->") + c.typed;
+    gtk_scintilla_set_text(sci, text.c_str());
+    gint end = gint(text.size());
+    EXPECT_EQ(get_member_function_completion_list(editor->scintilla, 4, end), c.list);
+    autocomplete_member_function(editor->scintilla, 4, end);
+    EXPECT_EQ(gtk_scintilla_autoc_active(sci) != 0, c.list.has_value());
+    gtk_scintilla_autoc_cancel(sci);
+  }
+}
+
+}  // namespace
