@@ -208,6 +208,15 @@ GtkScintilla *tab_widget(Editor *editor) {
   return GTK_SCINTILLA(editor->scintilla);
 }
 
+// The PHP, C/C++, Perl and Python tab forms hand the widget-level set-up a snapshot
+// of the live settings.
+void set_up_with_snapshot(Editor *editor, void (*set_up)(GtkScintilla *, const Preferences &)) {
+  if (GtkScintilla *scintilla = tab_widget(editor)) {
+    const Preferences snapshot = preferences;
+    set_up(scintilla, snapshot);
+  }
+}
+
 void css_set_lexer(GtkScintilla *scintilla, const Preferences &settings) {
   const LanguageSetup css = {LEXER_CSS, PREF_STYLE_default_style, keywords_css().c_str(), false};
   set_up_language(scintilla, settings, css, css_styles);
@@ -282,33 +291,14 @@ void scintilla_python_set_lexer(GtkScintilla *scintilla, const Preferences &sett
   set_up_language(scintilla, settings, python, python_styles);
 }
 
-// The tab forms hand the set-up a snapshot of the live settings.
-void tab_php_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) {
-    const Preferences snapshot = preferences;
-    scintilla_php_set_lexer(scintilla, snapshot);
-  }
-}
+void tab_php_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_php_set_lexer); }
 
-void tab_cxx_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) {
-    const Preferences snapshot = preferences;
-    scintilla_cxx_set_lexer(scintilla, snapshot);
-  }
-}
+void tab_cxx_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_cxx_set_lexer); }
 
-void tab_perl_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) {
-    const Preferences snapshot = preferences;
-    scintilla_perl_set_lexer(scintilla, snapshot);
-  }
-}
+void tab_perl_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_perl_set_lexer); }
 
 void tab_python_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) {
-    const Preferences snapshot = preferences;
-    scintilla_python_set_lexer(scintilla, snapshot);
-  }
+  set_up_with_snapshot(editor, scintilla_python_set_lexer);
 }
 
 // CSS and SQL read the live settings directly.

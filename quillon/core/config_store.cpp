@@ -28,6 +28,9 @@ struct ConfigSection {
 struct ConfigFile {
   std::vector<ConfigSection> sections;
   bool dirty = false;
+  // Why an existing file could not be read, or empty. Such a file is never replaced:
+  // the cache holds only what was set since, and writing it would lose the rest.
+  std::string read_error;
 };
 
 // The loaded files by application word.
@@ -120,10 +123,14 @@ ConfigFile &config_file(const std::string &app) {
   ConfigFile &file = cache[app];
   gchar *contents = nullptr;
   gsize length = 0;
-  if (g_file_get_contents(config_file_path(app.c_str()).c_str(), &contents, &length, nullptr)) {
+  GError *error = nullptr;
+  if (g_file_get_contents(config_file_path(app.c_str()).c_str(), &contents, &length, &error)) {
     config_parse_text(std::string(contents, length), file);
     g_free(contents);
   } else {
+    // A missing file is a first run; any other failure leaves a file we must keep.
+    if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) file.read_error = error->message;
+    g_error_free(error);
     file.sections.push_back(ConfigSection{});
   }
   return file;
@@ -235,6 +242,12 @@ std::string config_render(const ConfigFile &file) {
 // Writes one file through a temporary file beside it that is renamed into place.
 bool config_write(const std::string &app, const ConfigFile &file) {
   const std::string path = config_file_path(app.c_str());
+  if (!file.read_error.empty()) {
+    g_print("ERROR: could not save the settings: the file could not be read, so it is kept as "
+            "it is: %s\n",
+            file.read_error.c_str());
+    return false;
+  }
   g_autofree gchar *folder = g_path_get_dirname(path.c_str());
   if (g_mkdir_with_parents(folder, 0700) != 0) {
     g_print("ERROR: could not save the settings: cannot create the folder %s: %s\n", folder,

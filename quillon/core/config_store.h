@@ -11,7 +11,8 @@
 // reach the disk at the next config_sync(). The sync writes a temporary file beside
 // the real one and renames it into place, so a crash or a full disk never leaves a
 // half-written file; on failure it prints "ERROR: " and the reason on standard
-// output and the old file stays as it was. Sections, keys and comment lines that
+// output and the old file stays as it was. A file that exists but cannot be read
+// (another user's, say) is never written over. Sections, keys and comment lines that
 // nobody asked for are kept and written back; lines that are neither a section
 // header, a key=value pair, a comment nor blank are skipped.
 #ifndef QUILLON_CONFIG_STORE_H

@@ -220,11 +220,34 @@ TEST_F(HighlightTest, SingleLexerLanguagesSetCaretGuidesEdgeAndTabs) {
     EXPECT_EQ(gtk_scintilla_get_caret_width(sci()), 2);
     EXPECT_EQ(gtk_scintilla_get_caret_period(sci()), 250);
     EXPECT_EQ(gtk_scintilla_get_caret_fore(sci()), 0);
+    EXPECT_EQ(gtk_scintilla_get_indentation_guides(sci()), 1);
     EXPECT_EQ(gtk_scintilla_get_edge_column(sci()), 72);
     EXPECT_EQ(gtk_scintilla_get_edge_colour(sci()), 4242);
     EXPECT_EQ(gtk_scintilla_get_edge_mode(sci()), 1);
     EXPECT_EQ(gtk_scintilla_autoc_get_choose_single(sci()), 1);
   }
+}
+
+// The PHP set-up leaves what the tab's general set-up made of the settings.
+TEST_F(HighlightTest, ThePhpSetUpKeepsTheTabsIndentationCaretEdgeAndDefaultStyle) {
+  preferences = distinct_settings();
+  gtk_scintilla_set_tab_width(sci(), 8);
+  gtk_scintilla_set_indent(sci(), 6);
+  gtk_scintilla_set_use_tabs(sci(), 0);
+  gtk_scintilla_set_caret_width(sci(), 1);
+  gtk_scintilla_set_caret_period(sci(), 530);
+  gtk_scintilla_set_indentation_guides(sci(), 0);
+  gtk_scintilla_set_edge_column(sci(), 100);
+  gtk_scintilla_style_set_fore(sci(), 32, 777);
+  tab_php_set_lexer(&editor);
+  EXPECT_EQ(gtk_scintilla_get_tab_width(sci()), 8);
+  EXPECT_EQ(gtk_scintilla_get_indent(sci()), 6);
+  EXPECT_EQ(gtk_scintilla_get_use_tabs(sci()), 0);
+  EXPECT_EQ(gtk_scintilla_get_caret_width(sci()), 1);
+  EXPECT_EQ(gtk_scintilla_get_caret_period(sci()), 530);
+  EXPECT_EQ(gtk_scintilla_get_indentation_guides(sci()), 0);
+  EXPECT_EQ(gtk_scintilla_get_edge_column(sci()), 100);
+  EXPECT_EQ(gtk_scintilla_style_get_fore(sci(), 32), 777);
 }
 
 TEST_F(HighlightTest, TheTabKeyInsertsATabExceptInPhpWhereTheSettingDecides) {
@@ -372,6 +395,26 @@ TEST(Keywords, TablesAndListsHaveTheirWords) {
   EXPECT_STREQ(css_keywords[0], "font-family");
   EXPECT_STREQ(sql_keywords[205], "ZEROFILL");
   EXPECT_EQ(keywords_css().find("  "), std::string::npos);
+
+  // The fixed lists: their number of words, each separated by a single space.
+  const struct {
+    const char *name;
+    const char *words;
+    size_t count;
+  } lists[] = {
+      {"HTML", keywords_html, 230},          {"JavaScript", keywords_javascript, 60},
+      {"embedded Python", keywords_python_embedded, 29},
+      {"PHP leading words", keywords_php_leading, 70},
+      {"C/C++", keywords_cxx, 144},          {"Perl", keywords_perl, 253},
+      {"Python", keywords_python, 30},
+  };
+  for (const auto &list : lists) {
+    g_auto(GStrv) words = g_strsplit(list.words, " ", -1);
+    EXPECT_EQ(g_strv_length(words), list.count) << list.name;
+    for (gchar **word = words; *word != nullptr; ++word) {
+      EXPECT_NE(**word, '\0') << list.name << ": a doubled, leading or trailing space";
+    }
+  }
 
   // The PHP list: the leading words, then the interpreter's function names in order.
   const std::string &php = keywords_php();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -230,6 +233,56 @@ TEST_F(ConfigStoreTest, AFailedSyncReportsAnErrorAndKeepsTheOldFile) {
   ASSERT_TRUE(config_sync());
   config_drop_all();
   EXPECT_EQ(config_get_int("Quillon/defaults/tabsize=4"), 7);
+}
+
+// A settings file the user cannot read (left behind by a run as another user, say)
+// gives defaults, and the sync must not replace it with them. Root reads every file,
+// so the store runs in a child process as an ordinary user.
+TEST_F(ConfigStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string old_text = "[defaults]\ntabsize=2\n[recent]\n0=file:///tmp/a.php\n";
+  write_settings(old_text);
+  ASSERT_EQ(chmod(settings_path().c_str(), 0), 0);
+  g_autofree gchar *folder = g_path_get_dirname(settings_path().c_str());
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    // The ordinary user needs to reach the private home and write in its folder.
+    g_autofree gchar *home_parent = g_path_get_dirname(g_get_home_dir());
+    ASSERT_EQ(chmod(home_parent, 0711), 0);
+    ASSERT_EQ(chown(folder, nobody, nobody), 0);
+  }
+
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exit codes: 0 kept and reported, 1 reported as written, 2 cannot be set up here.
+    close(pipe_ends[0]);
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+    if (access(folder, W_OK | X_OK) != 0 || access(settings_path().c_str(), R_OK) == 0) _exit(2);
+    config_drop_all();
+    const bool defaulted = config_get_int("Quillon/defaults/tabsize=4") == 4;
+    config_set_int("Quillon/defaults/edgecolumn", 72);
+    const gboolean written = config_sync();
+    fflush(stdout);
+    _exit(defaulted && !written ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+  close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user can reach the test's home";
+
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output.rfind("ERROR: ", 0), 0u) << output;
+  ASSERT_EQ(chmod(settings_path().c_str(), 0600), 0);
+  EXPECT_EQ(read_settings(), old_text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,81 @@ TEST_F(PreferencesTest, TheFileUsesTheKeysAndValueFormsOfTheStore) {
             std::to_string(preferences.css_important_fore));
 }
 
+// The general fields under the key names of the file format, each with a value that
+// is not its default: read from a file, then written back under the same names.
+TEST_F(PreferencesTest, EveryGeneralFieldIsReadAndWrittenUnderItsKey) {
+  struct KeyRow {
+    const char *section;
+    const char *key;
+    const char *stored;
+    gint Preferences::*int_field;
+    gboolean Preferences::*bool_field;
+    std::string Preferences::*string_field;
+  };
+  const auto int_row = [](const char *section, const char *key, const char *stored,
+                          gint Preferences::*field) {
+    return KeyRow{section, key, stored, field, nullptr, nullptr};
+  };
+  const auto bool_row = [](const char *section, const char *key, const char *stored,
+                           gboolean Preferences::*field) {
+    return KeyRow{section, key, stored, nullptr, field, nullptr};
+  };
+  const auto string_row = [](const char *section, const char *key, const char *stored,
+                             std::string Preferences::*field) {
+    return KeyRow{section, key, stored, nullptr, nullptr, field};
+  };
+  const KeyRow rows[] = {
+      int_row("default_style", "selection", "11", &Preferences::default_style_selection),
+      int_row("default_style", "bookmark", "12", &Preferences::default_style_bookmark),
+      int_row("defaults", "indentationsize", "2", &Preferences::indentationsize),
+      int_row("defaults", "tabsize", "3", &Preferences::tabsize),
+      int_row("defaults", "showindentationguides", "0", &Preferences::showindentationguides),
+      int_row("defaults", "showfolding", "0", &Preferences::showfolding),
+      int_row("defaults", "edgemode", "0", &Preferences::edgemode),
+      int_row("defaults", "edgecolumn", "72", &Preferences::edgecolumn),
+      int_row("defaults", "edgecolour", "13", &Preferences::edgecolour),
+      string_row("locations", "php_binary", "/usr/bin/php8.2", &Preferences::php_binary),
+      string_row("locations", "shared_source", "/srv/src/", &Preferences::shared_source),
+      int_row("defaults", "auto_complete_delay", "150", &Preferences::auto_complete_delay),
+      int_row("defaults", "calltip_delay", "350", &Preferences::calltip_delay),
+      int_row("defaults", "linewrapping", "0", &Preferences::linewrapping),
+      string_row("defaults", "php_file_extensions", "php,module",
+                 &Preferences::php_file_extensions),
+      bool_row("defaults", "save_session", "false", &Preferences::save_session),
+      bool_row("defaults", "use_tabs_instead_spaces", "false",
+               &Preferences::use_tabs_instead_spaces),
+      bool_row("defaults", "single_instance_only", "true", &Preferences::single_instance_only),
+  };
+  std::map<std::string, std::string> sections;
+  for (const KeyRow &row : rows) {
+    sections[row.section] += std::string(row.key) + "=" + row.stored + "\n";
+  }
+  std::string text;
+  for (const auto &section : sections) text += "[" + section.first + "]\n" + section.second;
+  write_settings(text);
+  preferences_load();
+  for (const KeyRow &row : rows) {
+    SCOPED_TRACE(std::string(row.section) + "/" + row.key);
+    if (row.int_field != nullptr) {
+      EXPECT_EQ(preferences.*row.int_field, atoi(row.stored));
+    }
+    if (row.bool_field != nullptr) {
+      EXPECT_EQ(preferences.*row.bool_field, std::string(row.stored) == "true");
+    }
+    if (row.string_field != nullptr) {
+      EXPECT_EQ(preferences.*row.string_field, row.stored);
+    }
+  }
+
+  g_remove(settings_path().c_str());
+  config_drop_all();
+  preferences_save();
+  g_autoptr(GKeyFile) file = read_key_file();
+  for (const KeyRow &row : rows) {
+    EXPECT_EQ(file_value(file, row.section, row.key), row.stored) << row.section << "/" << row.key;
+  }
+}
+
 TEST_F(PreferencesTest, ExchangedKeysAreReadUnderTheirExchangedNames) {
   write_settings(
       "[css_id]\nfore=!Serif\nfont=4242\n"
@@ -380,16 +456,23 @@ class GeometryTest : public PreferencesTest {
   MainWindow saved_window;
 };
 
-TEST_F(GeometryTest, TheWindowTakesTheStoredSizeOrTheDefault) {
+TEST_F(GeometryTest, TheWindowTakesTheStoredPlaceAndSizeOrTheDefaults) {
+  GtkWindow *window = GTK_WINDOW(main_window.window);
   preferences_apply();
-  gint width = 0, height = 0;
-  gtk_window_get_default_size(GTK_WINDOW(main_window.window), &width, &height);
+  gint x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(window, &x, &y);
+  gtk_window_get_default_size(window, &width, &height);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 20);
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 400);
 
   main_window_size_save_details(30, 40, 640, 480);
   preferences_apply();
-  gtk_window_get_default_size(GTK_WINDOW(main_window.window), &width, &height);
+  gtk_window_get_position(window, &x, &y);
+  gtk_window_get_default_size(window, &width, &height);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
 }

@@ -246,7 +246,8 @@ class CriticalLog {
   guint id_;
 };
 
-void count_call(gpointer, ...) {}
+int handler_calls = 0;
+void count_call() { ++handler_calls; }
 
 TEST(WidgetMarshal, WrongParameterCountWarnsAndSkipsTheHandler) {
   struct Case {
@@ -261,7 +262,7 @@ TEST(WidgetMarshal, WrongParameterCountWarnsAndSkipsTheHandler) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.expected);
-    // The closure's callback would crash if it were called with these values.
+    handler_calls = 0;
     GClosure *closure = g_cclosure_new(G_CALLBACK(count_call), nullptr, nullptr);
     GValue values[2] = {G_VALUE_INIT, G_VALUE_INIT};
     g_value_init(&values[0], G_TYPE_POINTER);
@@ -271,6 +272,7 @@ TEST(WidgetMarshal, WrongParameterCountWarnsAndSkipsTheHandler) {
     ASSERT_EQ(log.messages.size(), 1u);
     std::string expected = "n_param_values == " + std::to_string(c.expected);
     EXPECT_NE(log.messages[0].find(expected), std::string::npos) << log.messages[0];
+    EXPECT_EQ(handler_calls, 0);
     g_closure_sink(closure);
   }
 }
