@@ -77,7 +77,7 @@ void on_textize_activate(GtkMenuItem *, gpointer) {
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   GtkWidget *view = gtk_text_view_new();
   GtkCssProvider *css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "textview { font-family: Courier; font-size: 10pt; }", -1, nullptr);
+  gtk_css_provider_load_from_data(css, "textview { font-family: Courier, monospace; font-size: 10pt; }", -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);

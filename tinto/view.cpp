@@ -226,12 +226,15 @@ gboolean on_drawing_area_button_press(GtkWidget *, GdkEventButton *ev, gpointer)
   return FALSE;
 }
 
-gboolean on_drawing_area_motion(GtkWidget *w, GdkEventMotion *ev, gpointer) {
+gboolean on_drawing_area_motion(GtkWidget *, GdkEventMotion *ev, gpointer) {
   ImageInfo *ii = get_image_info();
   int x = static_cast<int>(ev->x), y = static_cast<int>(ev->y);
-  if (ev->is_hint && ev->window) {
+  if (ev->is_hint && ev->window && ev->device) {
+    // A motion hint carries no reliable position: ask for it, which also asks for
+    // the next motion event.
     GdkModifierType mask;
     gdk_window_get_device_position(ev->window, ev->device, &x, &y, &mask);
+    gdk_event_request_motions(ev);
   }
   if (ii->drifting) {
     drag_pointer_x = x;
@@ -247,7 +250,7 @@ gboolean on_drawing_area_motion(GtkWidget *w, GdkEventMotion *ev, gpointer) {
     show_area_status();
     ii->drawn_w = ii->area_w;
     ii->drawn_h = ii->area_h;
-    if (w) queue_redraw();
+    queue_redraw();
   }
   return TRUE;
 }

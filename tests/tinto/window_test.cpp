@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "filters.h"
 #include "gui_test_util.h"
 #include "menus.h"
+#include "tone.h"
 
 namespace {
 
@@ -620,6 +622,58 @@ TEST_F(Window, ZoomTextsSetTheFactorAndTheSize) {
     EXPECT_EQ(gdk_pixbuf_get_width(mii()->view_pbuf), c.w) << c.text;
   }
   EXPECT_NE(mii()->view_pbuf, mii()->pbuf) << "a new copy also at 100%";
+}
+
+}  // namespace
+
+namespace {
+
+// Walks the menu data and calls f(entry) for every item.
+template <typename F>
+void for_each_menu_item(const MenuSpec *menu, F f) {
+  for (const MenuSpec *e = menu; e->kind != MenuKind::End; e++) {
+    if (e->kind == MenuKind::Submenu) for_each_menu_item(e->submenu, f);
+    if (e->kind == MenuKind::Item) f(*e);
+  }
+}
+
+TEST(Menus, EveryOperationEntryNamesARegisteredOperationOfItsDispatcher) {
+  const std::pair<const char *, Dispatcher> dispatchers[] = {
+      {"filter_exec", Dispatcher::Filter}, {"arrange_exec", Dispatcher::Arrange},
+      {"process_exec", Dispatcher::Process}, {"sort_exec", Dispatcher::Sort},
+      {"bat_exec", Dispatcher::Cocktail}};
+  std::vector<std::string> filter_names;
+  int checked = 0;
+  for_each_menu_item(tinto_menu_bar, [&](const MenuSpec &e) {
+    for (const auto &d : dispatchers) {
+      if (std::string(e.handler) != d.first) continue;
+      const char *name = e.data ? e.data : e.label;
+      EXPECT_NE(operation_find(d.second, name), nullptr) << e.label << " -> " << d.first << "(" << name << ")";
+      if (d.second == Dispatcher::Filter) filter_names.push_back(name);
+      checked++;
+    }
+  });
+  EXPECT_GT(checked, 0);
+  // Every tone filter has its menu entry.
+  for (size_t i = 0; i < tone_operation_table.count; i++) {
+    const char *name = tone_operation_table.entries[i].name;
+    EXPECT_NE(std::find(filter_names.begin(), filter_names.end(), name), filter_names.end()) << name;
+  }
+}
+
+TEST_F(Window, MenuEntriesAndAcceleratorsRunTheirCommands) {
+  load(solid_picture("menu.png", 40, 30, 10, 20, 30));
+  // "Enhanced B/W" is the label; the operation it passes is "Enhanced Black/White".
+  gtk_menu_item_activate(GTK_MENU_ITEM(menu_item_by_label("Enhanced B/W")));
+  EXPECT_STREQ(appbar_text(), "Enhanced Black/White: DONE");
+  EXPECT_EQ(pixel(get_pbuf(), 20, 15), (std::array<int, 3>{0, 0, 0}));
+  gtk_menu_item_activate(GTK_MENU_ITEM(menu_item_by_label("Reverse")));
+  EXPECT_EQ(pixel(get_pbuf(), 20, 15), (std::array<int, 3>{255, 255, 255}));
+  // Keys 2 and 1 zoom to 50% and back without modifiers.
+  EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(app), GDK_KEY_2, static_cast<GdkModifierType>(0)));
+  EXPECT_FLOAT_EQ(mii()->zoom, 0.5f);
+  EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(app), GDK_KEY_1, static_cast<GdkModifierType>(0)));
+  EXPECT_FLOAT_EQ(mii()->zoom, 1.0f);
 }
 
 }  // namespace

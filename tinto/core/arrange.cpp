@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "pixel_access.h"
 #include "utils.h"
@@ -68,12 +69,13 @@ void glassblock_horizontal(GdkPixbuf *pbuf, int a, int b) {
 void glassblock_vertical(GdkPixbuf *pbuf, int a, int b) {
   if (a < 2) return;
   PixelView v(pbuf);
-  for (int j = 0; j < v.width; j++) {
-    const double d = (static_cast<double>(a - (j % a) - 1) / (a - 1) - 0.5) * b;
-    for (int i = 0; i < v.height; i++) {
-      guchar *p = v.at(i, j);
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(p[c] + d)));
-    }
+  // The offset depends on the column only; the rows are visited in memory order.
+  std::vector<double> d(v.width);
+  for (int j = 0; j < v.width; j++) d[j] = (static_cast<double>(a - (j % a) - 1) / (a - 1) - 0.5) * b;
+  for (int i = 0; i < v.height; i++) {
+    guchar *p = v.at(i, 0);
+    for (int j = 0; j < v.width; j++, p += v.n_channels)
+      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(p[c] + d[j])));
   }
 }
 

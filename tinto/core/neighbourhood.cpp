@@ -26,36 +26,100 @@ void store_segment(const PixelView &v, int row, int c0, int c1, const guchar *pa
   }
 }
 
-// The rank step of noise reduction on the bytes of columns c0..c1 of one row.
-void rank_segment(const guchar *up, const guchar *mid, const guchar *dn, int c0, int c1, guchar *out) {
-  for (int x = 3 * c0; x < 3 * (c1 + 1); x++) {
-    const int v = mid[x];
-    const int above = (up[x - 3] > v) + (up[x] > v) + (up[x + 3] > v) + (mid[x - 3] > v) +
-                      (mid[x + 3] > v) + (dn[x - 3] > v) + (dn[x] > v) + (dn[x + 3] > v);
-    int r = v;
-    if (above <= 2) r = v > 0 ? v - 1 : 0;
-    else if (above >= 4) r = v < 255 ? v + 1 : 255;
-    out[x] = static_cast<guchar>(r);
+// Bytes handled together by the median network, so that every step of it is one
+// loop of a fixed length over the lanes.
+constexpr int kLanes = 32;
+
+struct Lanes {
+  guchar v[kLanes];
+};
+
+inline void sort2(Lanes &a, Lanes &b) {
+  for (int i = 0; i < kLanes; i++) {
+    const guchar lo = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    const guchar hi = a.v[i] < b.v[i] ? b.v[i] : a.v[i];
+    a.v[i] = lo;
+    b.v[i] = hi;
   }
 }
 
-inline void sort2(guchar &a, guchar &b) {
-  const guchar lo = std::min(a, b), hi = std::max(a, b);
-  a = lo;
-  b = hi;
+// The median of nine values in each lane, by a fixed exchange network; the result
+// is left in p[4].
+inline void median9(Lanes p[9]) {
+  sort2(p[1], p[2]); sort2(p[4], p[5]); sort2(p[7], p[8]);
+  sort2(p[0], p[1]); sort2(p[3], p[4]); sort2(p[6], p[7]);
+  sort2(p[1], p[2]); sort2(p[4], p[5]); sort2(p[7], p[8]);
+  sort2(p[0], p[3]); sort2(p[5], p[8]); sort2(p[4], p[7]);
+  sort2(p[3], p[6]); sort2(p[1], p[4]); sort2(p[2], p[5]);
+  sort2(p[4], p[7]); sort2(p[4], p[2]); sort2(p[6], p[4]);
+  sort2(p[4], p[2]);
 }
 
-// Median of nine values by a fixed exchange network.
-inline guchar median9(guchar p0, guchar p1, guchar p2, guchar p3, guchar p4, guchar p5, guchar p6,
-                      guchar p7, guchar p8) {
-  sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
-  sort2(p0, p1); sort2(p3, p4); sort2(p6, p7);
-  sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
-  sort2(p0, p3); sort2(p5, p8); sort2(p4, p7);
-  sort2(p3, p6); sort2(p1, p4); sort2(p2, p5);
-  sort2(p4, p7); sort2(p4, p2); sort2(p6, p4);
-  sort2(p4, p2);
-  return p4;
+// Runs `block(b, n)` over the bytes x0 .. x1 - 1 in blocks of kLanes bytes starting
+// at b; when the range is at least one block long every block is whole (the last
+// one moved back to end at x1, redoing some bytes), so the lane loops have a fixed
+// length; a shorter range is one block of n bytes.
+template <typename Block>
+void for_blocks(gsize x0, gsize x1, Block block) {
+  if (x1 <= x0) return;
+  if (x1 - x0 < kLanes) {
+    block(x0, x1 - x0);
+    return;
+  }
+  for (gsize x = x0;; x += kLanes) {
+    const gsize b = std::min(x, x1 - kLanes);
+    block(b, static_cast<gsize>(kLanes));
+    if (b + kLanes >= x1) break;
+  }
+}
+
+// Medians of the 3 x 3 squares for the bytes x0 .. x1 - 1 of a packed row, whose
+// rows above and below are u and d.
+void median_row(const guchar *u, const guchar *m, const guchar *d, gsize x0, gsize x1, guchar *out) {
+  const guchar *rows[3] = {u, m, d};
+  for_blocks(x0, x1, [&](gsize b, gsize n) {
+    Lanes p[9] = {};
+    for (int r = 0; r < 3; r++)
+      for (int k = 0; k < 3; k++) {
+        const guchar *src = rows[r] + b + (k - 1) * 3;
+        if (n == kLanes)
+          for (int i = 0; i < kLanes; i++) p[3 * r + k].v[i] = src[i];
+        else
+          for (gsize i = 0; i < n; i++) p[3 * r + k].v[i] = src[i];
+      }
+    median9(p);
+    for (gsize i = 0; i < n; i++) out[b + i] = p[4].v[i];
+  });
+}
+
+// The rank step of noise reduction for one byte: a value with at most 2 of its 8
+// neighbours above it goes down by one, with 4 or more up by one, with 3 it stays.
+inline guchar rank_step(guchar c, guchar above) {
+  const guchar down = c > 0 ? static_cast<guchar>(c - 1) : 0;
+  const guchar up = c < 255 ? static_cast<guchar>(c + 1) : 255;
+  return above <= 2 ? down : (above >= 4 ? up : c);
+}
+
+// Adds 1 to above[i] for each lane whose neighbour q[i] is greater than v[i].
+inline void count_above(guchar *__restrict above, const guchar *__restrict q, const guchar *__restrict v) {
+  for (int i = 0; i < kLanes; i++) above[i] = static_cast<guchar>(above[i] + (q[i] > v[i] ? 1 : 0));
+}
+
+// The rank step on the bytes of columns c0..c1 of one row.
+void rank_segment(const guchar *up, const guchar *mid, const guchar *dn, int c0, int c1, guchar *out) {
+  for_blocks(3 * static_cast<gsize>(c0), 3 * static_cast<gsize>(c1 + 1), [&](gsize b, gsize n) {
+    const guchar *nb[8] = {up + b - 3, up + b, up + b + 3, mid + b - 3, mid + b + 3, dn + b - 3, dn + b, dn + b + 3};
+    guchar v[kLanes] = {}, above[kLanes] = {}, res[kLanes];
+    for (gsize i = 0; i < n; i++) v[i] = mid[b + i];
+    if (n == kLanes) {
+      for (const guchar *q : nb) count_above(above, q, v);
+    } else {
+      for (const guchar *q : nb)
+        for (gsize i = 0; i < n; i++) above[i] = static_cast<guchar>(above[i] + (q[i] > v[i]));
+    }
+    for (int i = 0; i < kLanes; i++) res[i] = rank_step(v[i], above[i]);
+    for (gsize i = 0; i < n; i++) out[b + i] = res[i];
+  });
 }
 
 }  // namespace
@@ -127,9 +191,8 @@ void softning(GdkPixbuf *pbuf, OperationContext *ctx) {
   std::vector<guchar> out(rowb);
   for (int row = 1; row < H - 1; row++) {
     if (W >= 3) {
-      const guchar *u = s + (row - 1) * rowb, *m = u + rowb, *d = m + rowb;
-      for (gsize x = 3; x < rowb - 3; x++)
-        out[x] = median9(u[x - 3], u[x], u[x + 3], m[x - 3], m[x], m[x + 3], d[x - 3], d[x], d[x + 3]);
+      const guchar *u = s + (row - 1) * rowb;
+      median_row(u, u + rowb, u + 2 * rowb, 3, rowb - 3, out.data());
       store_segment(v, row, 1, W - 2, out.data());
     }
     if (row % 100 == 0) operation_progress(ctx, pbuf, static_cast<double>(row) / H);

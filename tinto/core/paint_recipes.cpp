@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "neighbourhood.h"
 #include "pixel_access.h"
@@ -26,41 +27,66 @@ void auto_draw(GdkPixbuf *pbuf, bool vibrate, bool single, int passes, Operation
 
 namespace {
 
-// True when every pixel at distance exactly k (the square ring) around (row, col)
-// is white in channel 0.
-bool ring_white(const PixelView &v, int row, int col, int k) {
-  for (int c = col - k; c <= col + k; c++)
-    if (v.at(row - k, c)[0] != 255 || v.at(row + k, c)[0] != 255) return false;
-  for (int r = row - k + 1; r <= row + k - 1; r++)
-    if (v.at(r, col - k)[0] != 255 || v.at(r, col + k)[0] != 255) return false;
-  return true;
-}
+// Channel 0 of a picture as a map of white (255) pixels, kept in step with the
+// picture while the thinning pass whitens it.
+struct WhiteMap {
+  const PixelView &v;
+  std::vector<guchar> white;
 
-void whiten(const PixelView &v, int row, int col) { v.set_rgb(row, col, 255, 255, 255); }
+  explicit WhiteMap(const PixelView &view) : v(view), white(static_cast<gsize>(view.width) * view.height) {
+    for (int r = 0; r < v.height; r++) {
+      const guchar *p = v.at(r, 0);
+      guchar *w = &white[static_cast<gsize>(r) * v.width];
+      for (int c = 0; c < v.width; c++, p += v.n_channels) w[c] = p[0] == 255;
+    }
+  }
+  const guchar *row(int r) const { return &white[static_cast<gsize>(r) * v.width]; }
 
-void whiten_ring(const PixelView &v, int row, int col, int k) {
-  for (int c = col - k; c <= col + k; c++) {
-    whiten(v, row - k, c);
-    whiten(v, row + k, c);
+  // True when every pixel at distance exactly k (the square ring) around (r, c) is white.
+  bool ring_white(int r, int c, int k) const {
+    const guchar *top = row(r - k), *bottom = row(r + k);
+    for (int x = c - k; x <= c + k; x++)
+      if (!top[x] || !bottom[x]) return false;
+    for (int y = r - k + 1; y <= r + k - 1; y++) {
+      const guchar *w = row(y);
+      if (!w[c - k] || !w[c + k]) return false;
+    }
+    return true;
   }
-  for (int r = row - k + 1; r <= row + k - 1; r++) {
-    whiten(v, r, col - k);
-    whiten(v, r, col + k);
+
+  void whiten(int r, int c) {
+    guchar *p = v.at(r, c);
+    if (p[0] == 255 && p[1] == 255 && p[2] == 255) return;
+    white[static_cast<gsize>(r) * v.width + c] = 1;
+    p[0] = p[1] = p[2] = 255;
   }
-}
+
+  void whiten_ring(int r, int c, int k) {
+    for (int x = c - k; x <= c + k; x++) {
+      whiten(r - k, x);
+      whiten(r + k, x);
+    }
+    for (int y = r - k + 1; y <= r + k - 1; y++) {
+      whiten(y, c - k);
+      whiten(y, c + k);
+    }
+  }
+};
 
 }  // namespace
 
 void outline_thinning(GdkPixbuf *pbuf) {
   PixelView v(pbuf);
+  if (v.width < 7 || v.height < 7) return;
+  WhiteMap map(v);
   for (int row = 3; row < v.height - 3; row++)
     for (int col = 3; col < v.width - 3; col++) {
-      if (ring_white(v, row, col, 1)) whiten(v, row, col);
-      if (ring_white(v, row, col, 2)) whiten_ring(v, row, col, 1);
-      if (ring_white(v, row, col, 3)) {
-        whiten_ring(v, row, col, 2);
-        whiten_ring(v, row, col, 1);
-        whiten(v, row, col);
+      if (map.ring_white(row, col, 1)) map.whiten(row, col);
+      if (map.ring_white(row, col, 2)) map.whiten_ring(row, col, 1);
+      if (map.ring_white(row, col, 3)) {
+        map.whiten_ring(row, col, 2);
+        map.whiten_ring(row, col, 1);
+        map.whiten(row, col);
       }
     }
 }
