@@ -7,7 +7,6 @@
 #include <X11/Xresource.h>
 #include <X11/extensions/XTest.h>
 
-
 namespace {
 
 unsigned keycode_of(Display *display, const char *name) {

@@ -3,6 +3,7 @@
 // and switches the input method's conversion on for its entry when it starts.
 #include "conversion_on.h"
 #include "wordentry_output.h"
+#include "wordentry_window.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
@@ -13,10 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "dictionary-icon.xpm"
-
-#define _(text) gettext(text)
 
 namespace {
 
@@ -120,41 +117,8 @@ int main(int argc, char **argv) {
   int toolkit_argc = 1;
   gtk_init(&toolkit_argc, &toolkit_argv);
 
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-
-  GtkWidget *notebook = gtk_notebook_new();
-  gtk_container_add(GTK_CONTAINER(window), notebook);
-  GtkWidget *frame = gtk_frame_new(nullptr);
-  gtk_frame_set_label_align(GTK_FRAME(frame), 0.5, 0.5);
-  gtk_notebook_append_page(GTK_NOTEBOOK(notebook), frame,
-                           gtk_label_new(_("Add word to dictionary")));
-
-  GtkWidget *vbox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_container_set_border_width(GTK_CONTAINER(vbox), 5);
-  gtk_container_add(GTK_CONTAINER(frame), vbox);
-
-  GtkWidget *hbox = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_container_set_border_width(GTK_CONTAINER(hbox), 5);
-  gtk_box_pack_start(GTK_BOX(vbox), hbox, FALSE, FALSE, 0);
-  GdkPixbuf *icon = gdk_pixbuf_new_from_xpm_data(dictionary_icon_xpm);
-  GtkWidget *image = gtk_image_new_from_pixbuf(icon);
-  g_object_unref(icon);
-  gtk_box_pack_start(GTK_BOX(hbox), image, FALSE, FALSE, 0);
-  GtkWidget *label = gtk_label_new("FUGA");
-  gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_LEFT);
-  gtk_widget_set_halign(label, GTK_ALIGN_START);
-  gtk_box_pack_start(GTK_BOX(hbox), label, FALSE, FALSE, 5);
-
-  gtk_box_pack_start(GTK_BOX(vbox), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE,
-                     0);
-  gtk_box_pack_start(GTK_BOX(vbox), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE,
-                     0);
-  GtkWidget *entry = gtk_entry_new();
-  gtk_box_pack_start(GTK_BOX(vbox), entry, FALSE, FALSE, 0);
-
-  g_object_set_data(G_OBJECT(window), "direction_word", label);
-  g_object_set_data(G_OBJECT(window), "entry", entry);
+  GtkWidget *window = wordentry_window_new();
+  GtkWidget *entry = GTK_WIDGET(g_object_get_data(G_OBJECT(window), "entry"));
   g_signal_connect(entry, "key_press_event", G_CALLBACK(entry_key_press), nullptr);
   g_signal_connect(window, "delete_event", G_CALLBACK(toplevel_delete), nullptr);
 
@@ -163,9 +127,7 @@ int main(int argc, char **argv) {
   int revert = 0;
   XGetInputFocus(xdisplay, &focus, &revert);
 
-  gchar *reading = g_locale_to_utf8(reading_arg.c_str(), -1, nullptr, nullptr, nullptr);
-  gtk_label_set_text(GTK_LABEL(label), reading ? reading : "");
-  g_free(reading);
+  wordentry_window_set_reading(window, reading_arg);
 
   gtk_widget_show_all(window);
   set_transient_for_xid(window, focus);

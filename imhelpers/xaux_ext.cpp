@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
-#include <optional>
 #include <memory>
+#include <optional>
 
 xaux_class_t xaux_class = {ADDDICT_AUX_CLASS_NAME, 1, 0, 0, 0, 0, 0, {}, 1, {}, 1};
 
@@ -27,10 +27,19 @@ xaux_class_t *xc_ = nullptr;
 int im_ = 0;
 int ic_ = 0;
 
-// A running wordentry: its process, the watch on its standard output and what it
-// has printed so far. The entry goes away once the output has ended and the process
-// has been reaped.
+// Where an answer goes: the class record, im and ic of a DRAW.
+struct Recipient {
+  xaux_class_t *xc = nullptr;
+  int im = 0;
+  int ic = 0;
+};
+
+// A running wordentry: its process, the watch on its standard output, what it has
+// printed so far and the input context that asked for it (other DRAWs may come while
+// the window is open; the answer still goes to the one that asked). The entry goes
+// away once the output has ended and the process has been reaped.
 struct WaitProcess {
+  Recipient asker;
   GPid pid = 0;
   guint tag = 0;
   int fd = -1;
@@ -58,6 +67,18 @@ void intern_slot_atoms(Display *display, const char *classname, const char *kind
   }
 }
 
+// Appends `nitems` items that Xlib delivered as `Item` (short or long) as `Wire`
+// values of their protocol size.
+template <typename Item, typename Wire>
+void pack_items(const unsigned char *data, unsigned long nitems, std::vector<uint8_t> *bytes) {
+  const Item *items = reinterpret_cast<const Item *>(data);
+  for (unsigned long i = 0; i < nitems; ++i) {
+    const Wire v = static_cast<Wire>(items[i]);
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&v);
+    bytes->insert(bytes->end(), p, p + sizeof v);
+  }
+}
+
 // Reads a whole property as bytes in the client's native order. Items of format 16
 // and 32 arrive from Xlib as shorts and longs; they are packed back to 2 and 4 bytes.
 bool read_property(Display *display, Window win, Atom prop, std::vector<uint8_t> *bytes) {
@@ -72,26 +93,19 @@ bool read_property(Display *display, Window win, Atom prop, std::vector<uint8_t>
   if (type == None || !data)
     return false;
   bytes->clear();
-  if (format == 8) {
-    bytes->assign(data, data + nitems);
-  } else if (format == 16) {
-    const short *items = reinterpret_cast<const short *>(data);
-    for (unsigned long i = 0; i < nitems; ++i) {
-      const uint16_t v = static_cast<uint16_t>(items[i]);
-      const uint8_t *p = reinterpret_cast<const uint8_t *>(&v);
-      bytes->insert(bytes->end(), p, p + 2);
-    }
-  } else if (format == 32) {
-    const long *items = reinterpret_cast<const long *>(data);
-    for (unsigned long i = 0; i < nitems; ++i) {
-      const uint32_t v = static_cast<uint32_t>(items[i]);
-      const uint8_t *p = reinterpret_cast<const uint8_t *>(&v);
-      bytes->insert(bytes->end(), p, p + 4);
-    }
-  } else {
-    return false;
+  switch (format) {
+    case 8:
+      bytes->assign(data, data + nitems);
+      return true;
+    case 16:
+      pack_items<short, uint16_t>(data, nitems, bytes);
+      return true;
+    case 32:
+      pack_items<long, uint32_t>(data, nitems, bytes);
+      return true;
+    default:
+      return false;
   }
-  return true;
 }
 
 void finish_wait_process(WaitProcess *wp) {
@@ -100,16 +114,44 @@ void finish_wait_process(WaitProcess *wp) {
   wait_process.remove_if([wp](const std::unique_ptr<WaitProcess> &p) { return p.get() == wp; });
 }
 
-// The answer of one wordentry: sent to the engine when it is complete.
-void send_wordentry_result(const std::string &output) {
-  if (output.empty())
+// A message record of `type` for class `xc`, named after the class.
+AuxExtData aux_data_for(const xaux_class_t *xc, int type, int aux_index) {
+  AuxExtData data;
+  data.type = type;
+  data.aux_index = aux_index;
+  data.aux_name = xc->classname;
+  data.aux_name_length = static_cast<int>(std::strlen(xc->classname));
+  return data;
+}
+
+// Sends lists to the engine for `to`; nothing before the first DRAW (im, ic or class
+// record still zero).
+void send_engine_to(const Recipient &to, int integer_count, const int *integers,
+                    int string_count, const std::string *strings) {
+  if (!to.xc || to.im == 0 || to.ic == 0 || !bridge_display)
     return;
-  std::optional<WordEntryResult> r = renga_aux_parse_wordentry_output(output);
+  AuxExtData data = aux_data_for(to.xc, AUX_EXT_SETVALUE, to.xc->index);
+  data.im = to.im;
+  data.ic = to.ic;
+  data.integer_list.assign(integers, integers + integer_count);
+  data.integer_count = integer_count;
+  for (int i = 0; i < string_count; ++i)
+    data.string_list.push_back({static_cast<int>(strings[i].size()), strings[i]});
+  data.string_count = string_count;
+  xaux_ext_SetValue(bridge_display, to.xc, &data);
+}
+
+// The answer of one wordentry: sent to the input context that asked when it is
+// complete.
+void send_wordentry_result(const WaitProcess &wp) {
+  if (wp.output.empty())
+    return;
+  std::optional<WordEntryResult> r = renga_aux_parse_wordentry_output(wp.output);
   if (!r)
     return;
   const int integers[2] = {AUX_ADDDICT_WORD, r->type};
   const std::string strings[2] = {r->word, r->annotation};
-  renga_aux_adddict_send_engine(2, integers, 2, strings);
+  send_engine_to(wp.asker, 2, integers, 2, strings);
 }
 
 // Watch on a wordentry's standard output: collects it, and at its end sends the
@@ -128,7 +170,7 @@ gboolean input_func(GIOChannel *, GIOCondition, gpointer data) {
   wp->fd = -1;
   wp->tag = 0;
   wp->output_done = true;
-  send_wordentry_result(wp->output);
+  send_wordentry_result(*wp);
   finish_wait_process(wp);
   return G_SOURCE_REMOVE;
 }
@@ -141,12 +183,13 @@ void child_exited(GPid pid, gint, gpointer data) {
 }
 
 // Starts wordentry with the reading as its only argument, straight from an argument
-// vector: no shell sees the reading.
-void start_wordentry(const std::string &reading) {
+// vector: no shell sees the reading. Its answer goes to `asker`.
+void start_wordentry(const std::string &reading, const Recipient &asker) {
   const std::string program = dictbridge_wordentry_dir() + "/wordentry";
   char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(reading.c_str()),
                   nullptr};
   auto wp = std::make_unique<WaitProcess>();
+  wp->asker = asker;
   GError *error = nullptr;
   if (!g_spawn_async_with_pipes(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
                                 nullptr, &wp->pid, nullptr, &wp->fd, nullptr, &error)) {
@@ -211,16 +254,12 @@ void xaux_ext_process_client_message(Display *display, const XClientMessageEvent
                                      event->data.l, &req))
     return;
 
-  AuxExtData data;
+  AuxExtData data = aux_data_for(xc, req.kind, static_cast<int>(req.aux_index));
   data.im = req.im;
   data.ic = req.ic;
-  data.aux_index = static_cast<int>(req.aux_index);
-  data.aux_name = xc->classname;
-  data.aux_name_length = static_cast<int>(std::strlen(xc->classname));
   switch (req.kind) {
     case AUX_EXT_START:
       std::fprintf(stderr, "[%s] received START via ClientMessage\n", xc->classname);
-      data.type = AUX_EXT_START;
       xaux_ext_Start(xc, &data);
       break;
     case AUX_EXT_DRAW:
@@ -229,7 +268,6 @@ void xaux_ext_process_client_message(Display *display, const XClientMessageEvent
       break;
     case AUX_EXT_DONE:
       std::fprintf(stderr, "[%s] received DONE via ClientMessage\n", xc->classname);
-      data.type = AUX_EXT_DONE;
       xaux_ext_Done(xc, &data);
       break;
     default:
@@ -252,24 +290,19 @@ bool xaux_ext_process_property_update(Display *display, xaux_class_t *xc, Window
     return false;
   }
 
-  AuxExtData data;
-  data.aux_index = xc->index;
-  data.aux_name = xc->classname;
-  data.aux_name_length = static_cast<int>(std::strlen(xc->classname));
   if (p.is_start() || p.is_done()) {
     if (p.class_atom != xc->atom_classname)
       return false;
+    AuxExtData data = aux_data_for(xc, p.type, xc->index);
     if (p.is_start()) {
       std::fprintf(stderr, "[%s] received START via property\n", xc->classname);
-      data.type = AUX_EXT_START;
       return xaux_ext_Start(xc, &data);
     }
     std::fprintf(stderr, "[%s] received DONE via property\n", xc->classname);
-    data.type = AUX_EXT_DONE;
     return xaux_ext_Done(xc, &data);
   }
 
-  data.type = AUX_EXT_DRAW;
+  AuxExtData data = aux_data_for(xc, AUX_EXT_DRAW, xc->index);
   data.im = p.im;
   data.ic = p.ic;
   data.clientwin = p.client_window;
@@ -299,7 +332,7 @@ bool xaux_ext_Draw(xaux_class_t *xc, AuxExtData *aux_ext_data) {
     switch (aux_ext_data->integer_list[i]) {
       case AUX_ADDDICT_WORD:
         if (i < aux_ext_data->string_list.size())
-          start_wordentry(aux_ext_data->string_list[i].text);
+          start_wordentry(aux_ext_data->string_list[i].text, {xc, im_, ic_});
         break;
       case AUX_ADDDICT_PROBE: {
         const int reply = AUX_ADDDICT_PROBE_REPLY;
@@ -375,19 +408,5 @@ bool xaux_ext_SetValue(Display *display, xaux_class_t *xc, AuxExtData *aux_ext_d
 
 void renga_aux_adddict_send_engine(int integer_count, const int *integers, int string_count,
                                    const std::string *strings) {
-  if (!xc_ || im_ == 0 || ic_ == 0 || !bridge_display)
-    return;
-  AuxExtData data;
-  data.type = AUX_EXT_SETVALUE;
-  data.im = im_;
-  data.ic = ic_;
-  data.aux_index = xc_->index;
-  data.aux_name = xc_->classname;
-  data.aux_name_length = static_cast<int>(std::strlen(xc_->classname));
-  data.integer_list.assign(integers, integers + integer_count);
-  data.integer_count = integer_count;
-  for (int i = 0; i < string_count; ++i)
-    data.string_list.push_back({static_cast<int>(strings[i].size()), strings[i]});
-  data.string_count = string_count;
-  xaux_ext_SetValue(bridge_display, xc_, &data);
+  send_engine_to({xc_, im_, ic_}, integer_count, integers, string_count, strings);
 }

@@ -31,6 +31,18 @@ size_t pad(size_t len) {
   return r == 0 ? 0 : 4 - r;
 }
 
+// The bytes as `Wire`-sized values, widened to the `Item` type Xlib takes.
+template <typename Wire, typename Item>
+std::vector<Item> unpack_items(const std::vector<uint8_t> &bytes) {
+  std::vector<Item> items;
+  for (size_t i = 0; i + sizeof(Wire) <= bytes.size(); i += sizeof(Wire)) {
+    Wire v;
+    std::memcpy(&v, bytes.data() + i, sizeof v);
+    items.push_back(static_cast<Item>(v));
+  }
+  return items;
+}
+
 gint64 deadline_after(int timeout_ms) { return g_get_monotonic_time() + timeout_ms * 1000LL; }
 
 // Waits up to the deadline for events on the connection.
@@ -126,11 +138,24 @@ std::vector<uint8_t> AuxTestPeer::kind_property(uint16_t type, uint32_t class_at
   return b;
 }
 
-Atom AuxTestPeer::put_property(const std::vector<uint8_t> &bytes) {
+Atom AuxTestPeer::put_property(const std::vector<uint8_t> &bytes, int format) {
   const Atom prop = atom_sx_[next_slot_];
   next_slot_ = next_slot_ >= 63 ? 1 : next_slot_ + 1;
-  XChangeProperty(display_, extwin_, prop, XA_STRING, 8, PropModeReplace, bytes.data(),
-                  static_cast<int>(bytes.size()));
+  // Xlib takes items of format 16 as shorts and of format 32 as longs.
+  std::vector<short> shorts;
+  std::vector<long> longs;
+  const unsigned char *items = bytes.data();
+  int nitems = static_cast<int>(bytes.size());
+  if (format == 16) {
+    shorts = unpack_items<uint16_t, short>(bytes);
+    items = reinterpret_cast<const unsigned char *>(shorts.data());
+    nitems = static_cast<int>(shorts.size());
+  } else if (format == 32) {
+    longs = unpack_items<uint32_t, long>(bytes);
+    items = reinterpret_cast<const unsigned char *>(longs.data());
+    nitems = static_cast<int>(longs.size());
+  }
+  XChangeProperty(display_, extwin_, prop, XA_STRING, format, PropModeReplace, items, nitems);
   return prop;
 }
 

@@ -52,7 +52,8 @@ class AuxTestPeer {
   std::vector<uint8_t> kind_property(uint16_t type, uint32_t class_atom) const;
 
   // Writes `bytes` as the next server-to-ext slot on extwin; returns the slot's atom.
-  Atom put_property(const std::vector<uint8_t> &bytes);
+  // With format 16 or 32 the bytes go as items of that size (their count must fit).
+  Atom put_property(const std::vector<uint8_t> &bytes, int format = 8);
   // Writes `bytes` as the next server-to-ext slot on extwin and sends the DRAW
   // notification for it.
   void send_property(const std::vector<uint8_t> &bytes, uint16_t im = 1, uint16_t ic = 1);

@@ -179,6 +179,48 @@ TEST_F(BridgeTest, WithoutTheConverterTextsTravelEmpty) {
   EXPECT_EQ(reply->texts, (std::vector<std::string>{"", ""}));
 }
 
+TEST_F(BridgeTest, AnswerGoesToTheInputContextThatAsked) {
+  const std::string gate = args_path_ + ".answer";
+  unlink(gate.c_str());
+  start(kWordOutput, {{"FAKE_WORDENTRY_GATE", gate}});
+  peer_->send_property(peer_->draw_property(3, 80, {3003}, {"よみ"}), 3, 80);
+  const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (access(args_path_.c_str(), F_OK) != 0 && g_get_monotonic_time() < deadline)
+    g_usleep(5000);
+  ASSERT_EQ(access(args_path_.c_str(), F_OK), 0) << "wordentry did not start\n" << bridge_->err();
+  // Another input context speaks while the window is still open.
+  expect_probe_answered(81);
+  ASSERT_TRUE(g_file_set_contents(gate.c_str(), "", 0, nullptr));
+  const auto reply = peer_->wait_reply();
+  ASSERT_TRUE(reply) << bridge_->err();
+  EXPECT_EQ(reply->im, 3);
+  EXPECT_EQ(reply->ic, 80);
+  EXPECT_EQ(static_cast<uint32_t>(reply->l[1]), (3u << 16) | 80u);
+  EXPECT_EQ(reply->integers, (std::vector<int32_t>{3003, 0}));
+}
+
+TEST_F(BridgeTest, PropertiesOfEveryFormatAndAnyOtherTypeAreDraws) {
+  start();
+  const struct {
+    const char *what;
+    int format;
+    uint16_t type;
+  } cases[] = {{"format 16", 16, 2}, {"format 32", 32, 2}, {"type 0", 8, 0}, {"type 7", 8, 7}};
+  uint16_t ic = 90;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = peer_->draw_property(5, ic, {4002}, {"よみ"});
+    std::memcpy(bytes.data() + 4, &c.type, 2);
+    const Atom prop = peer_->put_property(bytes, c.format);
+    peer_->send_kind_message(2, 5, ic, prop);
+    const auto reply = peer_->wait_reply();
+    ASSERT_TRUE(reply) << bridge_->err();
+    EXPECT_EQ(reply->ic, ic);
+    EXPECT_EQ(reply->integers, std::vector<int32_t>{4003});
+    ++ic;
+  }
+}
+
 TEST_F(BridgeTest, SixtyFourthReplyUsesSlotOneAgain) {
   start();
   for (int k = 1; k <= 64; ++k) {
