@@ -359,13 +359,9 @@ void auto_paint(GdkPixbuf *pbuf, OperationContext *ctx) {
 }
 
 void edge_append(GdkPixbuf *pbuf, const guchar *edges) {
-  PixelView v(pbuf);
-  for (int row = 0; row < v.height; row++) {
-    guchar *p = v.at(row, 0);
-    const guchar *e = edges + static_cast<gsize>(row) * v.width * 3;
-    for (int col = 0; col < v.width; col++, p += v.n_channels, e += 3)
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(static_cast<int>(p[c] * e[c] / 255.0));
-  }
+  for_each_pixel_with(PixelView(pbuf), edges, [](guchar *p, const guchar *e) {
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(static_cast<int>(p[c] * e[c] / 255.0));
+  });
 }
 
 void edge_append_bump(GdkPixbuf *pbuf, const guchar *edges) {
@@ -405,12 +401,7 @@ void edge_append_bump(GdkPixbuf *pbuf, const guchar *edges) {
 }
 
 void save_black_area(GdkPixbuf *pbuf, int threshold, int value, const guchar *original) {
-  PixelView v(pbuf);
-  for (int row = 0; row < v.height; row++) {
-    guchar *p = v.at(row, 0);
-    const guchar *o = original + static_cast<gsize>(row) * v.width * 3;
-    for (int col = 0; col < v.width; col++, p += v.n_channels, o += 3)
-      if (o[0] < threshold && o[1] < threshold && o[2] < threshold)
-        p[0] = p[1] = p[2] = static_cast<guchar>(value);
-  }
+  for_each_pixel_with(PixelView(pbuf), original, [=](guchar *p, const guchar *o) {
+    if (o[0] < threshold && o[1] < threshold && o[2] < threshold) p[0] = p[1] = p[2] = static_cast<guchar>(value);
+  });
 }

@@ -103,13 +103,9 @@ void flat_and_sharp(GdkPixbuf *pbuf, OperationContext *ctx) {
   Snapshot o = snapshot_of(pbuf, "flat_and_sharp(filters)");
   if (!o) return;
   auto_draw(pbuf, false, true, 10, ctx);
-  PixelView v(pbuf);
-  for (int row = 0; row < v.height; row++) {
-    guchar *p = v.at(row, 0);
-    const guchar *q = o.get() + static_cast<gsize>(row) * v.width * 3;
-    for (int col = 0; col < v.width; col++, p += v.n_channels, q += 3)
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>((p[c] >> 1) + (q[c] >> 1));
-  }
+  for_each_pixel_with(PixelView(pbuf), o.get(), [](guchar *p, const guchar *q) {
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>((p[c] >> 1) + (q[c] >> 1));
+  });
   contrast_brightness_gamma(pbuf, 2.0, 0.586, 1.0);
   operation_redraw(ctx, pbuf);
   monotonic(pbuf, 25);
@@ -166,14 +162,10 @@ void crayon(GdkPixbuf *pbuf, OperationContext *ctx) {
   operation_progress(ctx, pbuf, 0.9);
   if (o) save_black_area(pbuf, 64, 64, o.get());
   operation_progress(ctx, pbuf, 0.95);
-  if (o) {
-    PixelView v(pbuf);
-    for (int row = 0; row < v.height; row++) {
-      const guchar *q = o.get() + static_cast<gsize>(row) * v.width * 3;
-      for (int col = 0; col < v.width; col++, q += 3)
-        if (q[0] > 240 && q[1] > 240 && q[2] > 240) v.set_rgb(row, col, 240, 240, 240);
-    }
-  }
+  if (o)
+    for_each_pixel_with(PixelView(pbuf), o.get(), [](guchar *p, const guchar *q) {
+      if (q[0] > 240 && q[1] > 240 && q[2] > 240) p[0] = p[1] = p[2] = 240;
+    });
   operation_progress(ctx, pbuf, 1.0);
 }
 
@@ -200,13 +192,9 @@ GdkPixbuf *in_place(GdkPixbuf *work, OperationContext *ctx) {
 
 // Every channel becomes (c + other) shifted right by one, `other` a packed snapshot.
 void average_with(GdkPixbuf *pbuf, const guchar *other) {
-  PixelView v(pbuf);
-  for (int row = 0; row < v.height; row++) {
-    guchar *p = v.at(row, 0);
-    const guchar *q = other + static_cast<gsize>(row) * v.width * 3;
-    for (int col = 0; col < v.width; col++, p += v.n_channels, q += 3)
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>((p[c] + q[c]) >> 1);
-  }
+  for_each_pixel_with(PixelView(pbuf), other, [](guchar *p, const guchar *q) {
+    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>((p[c] + q[c]) >> 1);
+  });
 }
 
 void recipe_blur(GdkPixbuf *w, OperationContext *) { blur(w); }

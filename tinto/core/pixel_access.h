@@ -37,6 +37,17 @@ struct PixelView {
   }
 };
 
+// Calls f(p, q) for every pixel in row order: p its channels in the picture, q the
+// same pixel's three bytes in `packed`, a snapshot of a picture of the same size.
+template <typename F>
+void for_each_pixel_with(const PixelView &v, const guchar *packed, F f) {
+  for (int row = 0; row < v.height; row++) {
+    guchar *p = v.at(row, 0);
+    const guchar *q = packed + static_cast<gsize>(row) * v.width * 3;
+    for (int col = 0; col < v.width; col++, p += v.n_channels, q += 3) f(p, q);
+  }
+}
+
 struct GFreeDeleter {
   void operator()(void *p) const { g_free(p); }
 };

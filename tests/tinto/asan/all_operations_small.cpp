@@ -15,7 +15,8 @@ namespace {
 struct Size {
   int w, h;
 };
-const Size kSizes[] = {{1, 1}, {2, 2}, {3, 7}, {64, 48}};
+// 50 x 1 is far wider than high: the character art would sample past its end.
+const Size kSizes[] = {{1, 1}, {2, 2}, {3, 7}, {64, 48}, {50, 1}};
 
 // A picture whose pixel buffer ends right after its last byte (no row padding).
 GdkPixbuf *exact_picture(int w, int h, bool alpha, unsigned seed) {
@@ -77,7 +78,7 @@ TEST(AllOperationsSmall, EveryOperationOnEverySizeStaysInsideThePicture) {
           runs++;
         }
   });
-  EXPECT_EQ(runs, static_cast<int>(operation_list().size() * 8));
+  EXPECT_EQ(runs, static_cast<int>(operation_list().size() * G_N_ELEMENTS(kSizes) * 2));
 }
 
 TEST(AllOperationsSmall, ExportersOnEverySize) {
