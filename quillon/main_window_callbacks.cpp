@@ -38,6 +38,16 @@ Editor *current_editing_tab() {
 
 GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 
+// The bytes selected in an editing tab; empty when nothing is selected.
+std::string selected_text(Editor *editor) {
+  gint start = gtk_scintilla_get_selection_start(sci(editor));
+  gint end = gtk_scintilla_get_selection_end(sci(editor));
+  if (start == end) return {};
+  gint length = 0;
+  g_autofree gchar *text = gtk_scintilla_get_text_range(sci(editor), start, end, &length);
+  return std::string(text, static_cast<size_t>(length));
+}
+
 gboolean name_exists(const std::string &name) {
   g_autoptr(GFile) file = name_to_gfile(name.c_str());
   return g_file_query_exists(file, nullptr);
@@ -158,11 +168,9 @@ void open_file_ok(const std::vector<std::string> &names) {
 void on_openselected1_activate(GtkWidget *, gpointer) {
   Editor *editor = current_editing_tab();
   if (!editor) return;
-  gint start = gtk_scintilla_get_selection_start(sci(editor));
-  gint end = gtk_scintilla_get_selection_end(sci(editor));
   // Without a selection every candidate would be a tab's folder itself.
-  if (start == end) return;
-  g_autofree gchar *selected = gtk_scintilla_get_text_range(sci(editor), start, end, nullptr);
+  const std::string selected = selected_text(editor);
+  if (selected.empty()) return;
 
   // Tabs opened by this loop are tried as well: the list grows while it is walked.
   for (guint index = 0; index < g_slist_length(editors); ++index) {
@@ -182,7 +190,8 @@ void on_openselected1_activate(GtkWidget *, gpointer) {
         printf("DEBUG: main_window_callbacks:on_selected1_activate:file->str: %s\n",
                folder.c_str());
     }
-    std::string candidate = strstr(selected, "://") ? std::string(selected) : folder + selected;
+    std::string candidate =
+        selected.find("://") != std::string::npos ? selected : folder + selected;
     if (name_exists(candidate)) switch_to_file_or_open(candidate.c_str(), 0);
   }
 }
@@ -400,12 +409,9 @@ void on_selectall1_activate(GtkWidget *, gpointer) {
 void on_cut1_activate(GtkWidget *, gpointer) {
   Editor *editor = current_editing_tab();
   if (!editor) return;
-  gint start = gtk_scintilla_get_selection_start(sci(editor));
-  gint end = gtk_scintilla_get_selection_end(sci(editor));
-  if (start == end) return;
-  gint length = 0;
-  g_autofree gchar *text = gtk_scintilla_get_text_range(sci(editor), start, end, &length);
-  gtk_clipboard_set_text(clipboard(), text, length);
+  const std::string text = selected_text(editor);
+  if (text.empty()) return;
+  gtk_clipboard_set_text(clipboard(), text.data(), static_cast<gint>(text.size()));
   gtk_scintilla_replace_sel(sci(editor), "");
 }
 
@@ -421,12 +427,8 @@ void on_copy1_activate(GtkWidget *, gpointer) {
     return;
   }
   if (!editor->scintilla) return;
-  gint start = gtk_scintilla_get_selection_start(sci(editor));
-  gint end = gtk_scintilla_get_selection_end(sci(editor));
-  if (start == end) return;
-  gint length = 0;
-  g_autofree gchar *text = gtk_scintilla_get_text_range(sci(editor), start, end, &length);
-  gtk_clipboard_set_text(clipboard(), text, length);
+  const std::string text = selected_text(editor);
+  if (!text.empty()) gtk_clipboard_set_text(clipboard(), text.data(), static_cast<gint>(text.size()));
 }
 
 namespace {

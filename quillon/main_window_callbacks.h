@@ -52,7 +52,8 @@ void rename_file(const gchar *uri);
 gint try_close_page(Editor *editor);
 gint try_save_page(Editor *editor, gint close);
 gint can_all_tabs_be_saved();
-// Removes the tab's page and frees the record (the caller removes it from `editors`).
+// Makes the page to the left of the tab current, removes the tab's page and its
+// record from `editors`, and frees the record.
 void close_page(Editor *editor);
 // Makes the n-th tab the current page and current_editor (none when there is none).
 void set_active_tab(gint page_num);
