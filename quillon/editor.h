@@ -16,6 +16,8 @@ enum {
   KIND_PYTHON = 8
 };
 
+struct TabIoQueue;
+
 // One command recorded by the keyboard macro recorder of a tab.
 struct MacroEvent {
   gint message;    // the editing component's message number
@@ -43,11 +45,15 @@ struct Editor {
   gint saved_caret_pos;             // caret position remembered when a load starts
   gint saved_caret_line;            // caret line remembered when a load starts
   gint64 file_size;                 // size reported when the load started (64-bit)
+  gint load_failed;                 // 1 after a failed load until a load or a write succeeds:
+                                    // the unchanged tab is then not saved over the file
 
-  // Asynchronous file operations of this tab. Closing the tab cancels them so
-  // that no continuation touches the freed record.
-  GCancellable *io_cancellable;
-  gint io_pending;  // loads and writes of this tab still in flight
+  // Asynchronous file operations of this tab. They run one at a time, in the
+  // order they were asked for. Closing the tab cancels its load and drops what
+  // still waits; a write already under way finishes without the tab.
+  GCancellable *io_cancellable;  // cancels the tab's loads
+  TabIoQueue *io_queue;          // operations waiting for their turn
+  gint io_pending;               // loads and writes of this tab running or waiting
 };
 
 // Every tab, in notebook page order: a record's position is its page number.

@@ -5,18 +5,23 @@
 
 #include <clocale>
 #include <cstdio>
+#include <vector>
 
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "tab.h"
 
 namespace {
 
 gboolean show_version = FALSE;
+// The file names: every argument that is not an option, and everything after "--".
+gchar **file_names = nullptr;
 
 const GOptionEntry option_entries[] = {
     {"version", 'v', 0, G_OPTION_ARG_NONE, &show_version, N_("Show the version and exit"), nullptr},
+    {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &file_names, nullptr, nullptr},
     {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr}};
 
 }  // namespace
@@ -49,17 +54,31 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // The program name followed by the file names, ending with a null entry.
+  std::vector<char *> files = {argv[0]};
+  for (gchar **name = file_names; name && *name; ++name) files.push_back(*name);
+  int file_count = static_cast<int>(files.size());
+  files.push_back(nullptr);
+
   preferences_load();
-  if (preferences.single_instance_only && poke_existing_instance(argc - 1, argv + 1)) return 0;
+  if (preferences.single_instance_only && poke_existing_instance(file_count - 1, files.data() + 1))
+    return 0;
   main_window_create();
+  // The window goes before the last writes have finished (see below); error boxes
+  // of those writes then have no parent.
+  g_object_add_weak_pointer(G_OBJECT(main_window.window),
+                            reinterpret_cast<gpointer *>(&main_window.window));
   force_config_folder();
   template_db_open();
-  main_window_open_command_line_files(argv, argc);
+  main_window_open_command_line_files(files.data(), file_count);
   if (!main_window.current_editor) session_reopen();
   create_untitled_if_empty();
 
   gtk_main();
 
+  // Saves still under way are finished rather than abandoned half-way.
+  tab_wait_for_writes();
   shutdown_ipc();
+  g_strfreev(file_names);
   return 0;
 }

@@ -2,9 +2,14 @@
 #include "tab.h"
 
 #include <glib/gi18n.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "classbrowser.h"
@@ -23,22 +28,12 @@ namespace {
 
 GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 
-GCancellable *editor_cancellable(Editor *editor) {
-  if (!editor->io_cancellable) editor->io_cancellable = g_cancellable_new();
-  return editor->io_cancellable;
-}
-
 gchar *absolute_name(const gchar *name) {
   if (strchr(name, ':')) return g_strdup(name);
   g_autofree gchar *cwd = g_get_current_dir();
   char buffer[2048];
   if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return g_strdup(name);
   return g_strdup(buffer);
-}
-
-gboolean name_exists(const gchar *name) {
-  g_autoptr(GFile) file = name_to_gfile(name);
-  return g_file_query_exists(file, nullptr);
 }
 
 void set_label_markup(Editor *editor, const char *colour) {
@@ -56,6 +51,50 @@ std::string editor_text(Editor *editor) {
   return text;
 }
 
+struct WriteJob;
+
+}  // namespace
+
+// The file operations of one tab wait here for their turn, so that a save asked
+// for while the file is still loading writes the loaded text (not the empty
+// widget), and two saves of the tab reach the disk in the order they were made.
+struct TabIoQueue {
+  bool busy = false;
+  std::deque<std::function<void()>> waiting;
+  WriteJob *running_write = nullptr;
+};
+
+namespace {
+
+// Writes under way, of open and of closed tabs; the editor waits for them at exit.
+int writes_in_flight = 0;
+
+// Runs `operation` now when no other file operation of the tab is under way,
+// otherwise once those asked for before it have finished.
+void tab_io_run(Editor *editor, std::function<void()> operation) {
+  if (!editor->io_queue) editor->io_queue = new TabIoQueue;
+  TabIoQueue *queue = editor->io_queue;
+  ++editor->io_pending;
+  if (queue->busy) {
+    queue->waiting.push_back(std::move(operation));
+    return;
+  }
+  queue->busy = true;
+  operation();
+}
+
+// An operation of a tab that is still open has finished: start the next one.
+void tab_io_finished(Editor *editor) {
+  TabIoQueue *queue = editor->io_queue;
+  --editor->io_pending;
+  queue->busy = false;
+  if (queue->waiting.empty()) return;
+  std::function<void()> next = std::move(queue->waiting.front());
+  queue->waiting.pop_front();
+  queue->busy = true;
+  next();
+}
+
 // One asynchronous read of a tab's file. It holds the tab's cancellable: once
 // that is cancelled (the tab closed), the record must not be touched any more.
 struct LoadJob {
@@ -67,17 +106,21 @@ struct LoadJob {
   gsize capacity = 0;
   gsize filled = 0;
 
-  LoadJob(Editor *e, GCancellable *c, std::string n) : editor(e), cancellable(c), name(std::move(n)) {
-    ++editor->io_pending;
-  }
+  LoadJob(Editor *e, GCancellable *c, std::string n) : editor(e), cancellable(c), name(std::move(n)) {}
   ~LoadJob() {
-    if (!cancelled()) --editor->io_pending;
     g_free(buffer);
     if (stream) g_object_unref(stream);
     g_object_unref(cancellable);
   }
   bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
 };
+
+// Ends a load, successful or not, and lets the tab's next operation start.
+void finish_load(LoadJob *job) {
+  Editor *editor = job->cancelled() ? nullptr : job->editor;
+  delete job;
+  if (editor) tab_io_finished(editor);
+}
 
 void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data);
 void tab_file_read(GObject *source, GAsyncResult *result, gpointer data);
@@ -93,17 +136,24 @@ void report_error(const GError *error, const std::string &name) {
   gnome_vfs_print_error(error, name.c_str());
 }
 
+// A load that failed: the tab does not hold the file's text any more (or never
+// did), so it must not be saved over the file until it changes (tab_file_save_now).
+void fail_load(LoadJob *job, const GError *error) {
+  job->editor->load_failed = 1;
+  report_error(error, job->name);
+  finish_load(job);
+}
+
 void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data) {
   LoadJob *job = static_cast<LoadJob *>(data);
   g_autoptr(GError) error = nullptr;
   job->stream = G_INPUT_STREAM(g_file_read_finish(G_FILE(source), result, &error));
   if (job->cancelled()) {
-    delete job;
+    finish_load(job);
     return;
   }
   if (!job->stream) {
-    report_error(error, job->name);
-    delete job;
+    fail_load(job, error);
     return;
   }
   // One byte more than the reported size, so that a read ending short shows the
@@ -113,8 +163,7 @@ void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data) {
   if (!job->buffer) {
     g_autoptr(GError) memory =
         g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("Not enough memory to load the file"));
-    report_error(memory, job->name);
-    delete job;
+    fail_load(job, memory);
     return;
   }
   request_read(job);
@@ -126,12 +175,11 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   gsize bytes_read = 0;
   gboolean ok = g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &bytes_read, &error);
   if (job->cancelled()) {
-    delete job;
+    finish_load(job);
     return;
   }
   if (!ok) {
-    report_error(error, job->name);
-    delete job;
+    fail_load(job, error);
     return;
   }
   job->filled += bytes_read;
@@ -147,20 +195,20 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
     if (buffer) job->buffer = buffer;
     g_autoptr(GError) memory =
         g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
-    report_error(memory, job->name);
-    delete job;
+    fail_load(job, memory);
     return;
   }
   Editor *editor = job->editor;
   gtk_scintilla_clear_all(sci(editor));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
   tab_reset_scintilla_after_open(editor);
+  editor->load_failed = 0;
   GInputStream *stream = job->stream;
   job->stream = nullptr;
   g_input_stream_close_async(stream, G_PRIORITY_DEFAULT, nullptr, tab_file_closed,
                              g_strdup(job->name.c_str()));
   g_object_unref(stream);
-  delete job;
+  finish_load(job);
 }
 
 void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data) {
@@ -170,84 +218,114 @@ void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data) {
     gnome_vfs_print_error(error, name);
 }
 
+// Starts the load of a tab whose turn it is.
+void tab_load_file_now(Editor *editor) {
+  GtkScintilla *scintilla = sci(editor);
+  editor->saved_caret_pos = gtk_scintilla_get_current_pos(scintilla);
+  editor->saved_caret_line = gtk_scintilla_line_from_position(scintilla, editor->saved_caret_pos);
+
+  const gchar *name = editor->file_fullname->str;
+  g_autoptr(GFile) file = name_to_gfile(name);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GFileInfo) info =
+      g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error);
+  if (!info) {
+    editor->load_failed = 1;
+    gnome_vfs_print_error(error, name);
+    tab_io_finished(editor);
+    return;
+  }
+  editor->file_size = g_file_info_get_size(info);
+  if (editor->file_size < 0 || editor->file_size >= G_MAXINT) {
+    g_autoptr(GError) too_large =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
+    editor->load_failed = 1;
+    gnome_vfs_print_error(too_large, name);
+    tab_io_finished(editor);
+    return;
+  }
+  if (!editor->io_cancellable) editor->io_cancellable = g_cancellable_new();
+  LoadJob *job = new LoadJob(editor, G_CANCELLABLE(g_object_ref(editor->io_cancellable)), name);
+  g_file_read_async(file, G_PRIORITY_DEFAULT, job->cancellable, tab_file_opened, job);
+}
+
 // One asynchronous write of a tab through a replacing stream: the text goes to a
 // temporary file that takes the file's place only when the stream closes
-// successfully, so a failed or cancelled write leaves the old file whole.
+// successfully, so a failed write leaves the old file whole. Where the file layer
+// has to rewrite the file in place instead (a hard-linked file, a folder without
+// write access, a file of another owner), it empties the file first; the old
+// bytes are then kept beforehand and put back when the write fails. A write is
+// never abandoned once it has begun: when the tab closes meanwhile, `editor` is
+// cleared and the write finishes on its own.
 struct WriteJob {
   Editor *editor;
-  GCancellable *cancellable;
   std::string name;
   std::string delete_after;  // Rename: the old file, deleted once the new one is written
+  GFile *target = nullptr;   // the file replaced (a link's target)
   GOutputStream *stream = nullptr;
   std::string text;   // the tab's text as it was taken (UTF-8)
   std::string bytes;  // what is written (converted back when the file was converted)
+  bool kept_old = false;  // old_bytes holds the file as it was before an in-place write
+  std::string old_bytes;
 
-  WriteJob(Editor *e, GCancellable *c, std::string n, std::string old)
-      : editor(e), cancellable(c), name(std::move(n)), delete_after(std::move(old)) {
-    ++editor->io_pending;
+  WriteJob(Editor *e, std::string n, std::string old)
+      : editor(e), name(std::move(n)), delete_after(std::move(old)) {
+    ++writes_in_flight;
   }
   ~WriteJob() {
-    if (!cancelled()) --editor->io_pending;
-    if (stream) {
-      // Closing with a cancelled cancellable discards the temporary file. A stream
-      // that is merely released would be closed normally and would commit it.
-      g_autoptr(GCancellable) abort = g_cancellable_new();
-      g_cancellable_cancel(abort);
-      g_output_stream_close(stream, abort, nullptr);
-      g_object_unref(stream);
-    }
-    g_object_unref(cancellable);
+    if (target) g_object_unref(target);
+    --writes_in_flight;
   }
-  bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
 };
+
+// Ends a write, successful or not, and lets the tab's next operation start.
+void finish_write(WriteJob *job) {
+  Editor *editor = job->editor;
+  if (editor) editor->io_queue->running_write = nullptr;
+  delete job;
+  if (editor) tab_io_finished(editor);
+}
+
+// A write that failed: its temporary file is discarded (closing with a cancelled
+// cancellable; a stream merely released would be closed normally and commit it),
+// a file rewritten in place gets its old bytes back, and the error is shown.
+void fail_write(WriteJob *job, const GError *error) {
+  if (job->stream) {
+    g_autoptr(GCancellable) abort = g_cancellable_new();
+    g_cancellable_cancel(abort);
+    g_output_stream_close(job->stream, abort, nullptr);
+    g_clear_object(&job->stream);
+  }
+  if (job->kept_old) {
+    g_autofree gchar *now = nullptr;
+    gsize length = 0;
+    bool intact = g_file_load_contents(job->target, nullptr, &now, &length, nullptr, nullptr) &&
+                  job->old_bytes.compare(0, std::string::npos, now, length) == 0;
+    g_autoptr(GError) restore_error = nullptr;
+    if (!intact && !g_file_replace_contents(job->target, job->old_bytes.data(), job->old_bytes.size(),
+                                            nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, nullptr,
+                                            &restore_error))
+      printf("ERROR: cannot restore %s: %s\n", job->name.c_str(), restore_error->message);
+  }
+  report_error(error, job->name);
+  finish_write(job);
+}
 
 void tab_file_write(GObject *source, GAsyncResult *result, gpointer data);
 void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data);
+GFile *write_target(const gchar *name);
 
 void tab_file_save_opened(GObject *source, GAsyncResult *result, gpointer data) {
   WriteJob *job = static_cast<WriteJob *>(data);
   g_autoptr(GError) error = nullptr;
   GFileOutputStream *stream = g_file_replace_finish(G_FILE(source), result, &error);
-  job->stream = stream ? G_OUTPUT_STREAM(stream) : nullptr;
-  if (job->cancelled()) {
-    delete job;
+  if (!stream) {
+    fail_write(job, error);
     return;
   }
-  if (!job->stream) {
-    report_error(error, job->name);
-    delete job;
-    return;
-  }
+  job->stream = G_OUTPUT_STREAM(stream);
   g_output_stream_write_all_async(job->stream, job->bytes.data(), job->bytes.size(),
-                                  G_PRIORITY_DEFAULT, job->cancellable, tab_file_write, job);
-}
-
-void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) {
-  WriteJob *job = static_cast<WriteJob *>(data);
-  g_autoptr(GError) error = nullptr;
-  gboolean ok = g_output_stream_close_finish(G_OUTPUT_STREAM(source), result, &error);
-  g_clear_object(&job->stream);
-  if (job->cancelled()) {
-    delete job;
-    return;
-  }
-  if (!ok) {
-    report_error(error, job->name);
-    delete job;
-    return;
-  }
-  Editor *editor = job->editor;
-  // Text typed while the write was under way is not in the file: the tab then
-  // stays unsaved instead of claiming the newer text was saved.
-  if (editor_text(editor) == job->text) gtk_scintilla_set_save_point(sci(editor));
-  register_file_opened(job->name.c_str());
-  classbrowser_update();
-  if (!job->delete_after.empty()) {
-    g_autoptr(GFile) old_file = name_to_gfile(job->delete_after.c_str());
-    g_autoptr(GFile) new_file = name_to_gfile(job->name.c_str());
-    if (!g_file_equal(old_file, new_file)) g_file_delete(old_file, nullptr, nullptr);
-  }
-  delete job;
+                                  G_PRIORITY_DEFAULT, nullptr, tab_file_write, job);
 }
 
 // The write continuation: close (and so commit) the replacing stream.
@@ -255,18 +333,108 @@ void tab_file_write(GObject *source, GAsyncResult *result, gpointer data) {
   WriteJob *job = static_cast<WriteJob *>(data);
   g_autoptr(GError) error = nullptr;
   gboolean ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, &error);
-  if (job->cancelled()) {
-    delete job;
-    return;
-  }
   if (!ok) {
-    report_error(error, job->name);
-    delete job;
+    fail_write(job, error);
     return;
   }
-  // Once the whole text is written the close always completes, so the file is
-  // either the old one or the new one, never something between.
   g_output_stream_close_async(job->stream, G_PRIORITY_DEFAULT, nullptr, tab_file_save_closed, job);
+}
+
+void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) {
+  WriteJob *job = static_cast<WriteJob *>(data);
+  g_autoptr(GError) error = nullptr;
+  gboolean ok = g_output_stream_close_finish(G_OUTPUT_STREAM(source), result, &error);
+  g_clear_object(&job->stream);
+  if (!ok) {
+    fail_write(job, error);
+    return;
+  }
+  // Text typed while the write was under way is not in the file: the tab then
+  // stays unsaved instead of claiming the newer text was saved.
+  Editor *editor = job->editor;
+  if (editor) editor->load_failed = 0;  // the file now holds what the tab wrote
+  if (editor && editor_text(editor) == job->text) gtk_scintilla_set_save_point(sci(editor));
+  register_file_opened(job->name.c_str());
+  if (editor) classbrowser_update();
+  if (!job->delete_after.empty()) {
+    // The old name goes unless it is the file just written (renamed onto itself,
+    // or onto a link to itself).
+    g_autoptr(GFile) old_file = write_target(job->delete_after.c_str());
+    g_autoptr(GFile) new_file = write_target(job->name.c_str());
+    g_autoptr(GFile) old_name = name_to_gfile(job->delete_after.c_str());
+    if (!g_file_equal(old_file, new_file)) g_file_delete(old_name, nullptr, nullptr);
+  }
+  finish_write(job);
+}
+
+// The file a write replaces. The file layer writes a symbolic link's target in
+// place, truncating it before the new text is written; replacing the target
+// itself goes through a temporary file and keeps the link.
+GFile *write_target(const gchar *name) {
+  g_autofree gchar *path = name_to_local_path(name);
+  if (path) {
+    g_autofree gchar *real = realpath(path, nullptr);
+    if (real) return g_file_new_for_path(real);
+  }
+  return name_to_gfile(name);
+}
+
+// True when the file layer may rewrite the local file in place rather than
+// replace it with a new one: it does so for hard-linked files, in folders it
+// cannot create a file in, and for files whose owner or group it cannot give the
+// new file.
+bool may_write_in_place(GFile *target) {
+  g_autofree gchar *path = g_file_get_path(target);
+  struct stat st {};
+  if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_nlink > 1) return true;
+  g_autofree gchar *folder = g_path_get_dirname(path);
+  if (access(folder, W_OK) != 0) return true;
+  return geteuid() != 0 && (st.st_uid != geteuid() || st.st_gid != getegid());
+}
+
+// Starts the write of a tab whose turn it is.
+void tab_file_save_now(Editor *editor, const std::string &delete_after) {
+  // A tab whose file could not be read holds nothing of it (or an older text):
+  // written unchanged, it would replace the file. Once the user changes the
+  // text, saving it is what they ask for.
+  if (editor->load_failed && editor->saved) {
+    report_vfs_error(editor->file_fullname->str,
+                     _("Not saved: the file could not be read into this tab, so the tab does not "
+                       "hold its contents. Change the text to save it anyway."),
+                     nullptr, main_window.window);
+    tab_io_finished(editor);
+    return;
+  }
+  WriteJob *job = new WriteJob(editor, editor->file_fullname->str, delete_after);
+  editor->io_queue->running_write = job;
+  // The text is taken now, after every earlier load or write of the tab.
+  job->text = editor_text(editor);
+  job->bytes = job->text;
+  if (editor->converted_to_utf) {
+    g_autoptr(GError) convert_error = nullptr;
+    gsize written = 0;
+    g_autofree gchar *converted = g_locale_from_utf8(job->text.data(), job->text.size(), nullptr,
+                                                     &written, &convert_error);
+    if (converted)
+      job->bytes.assign(converted, written);
+    else
+      printf("UTF-8 Error: %s\n", convert_error->message);
+  }
+  job->target = write_target(job->name.c_str());
+  if (may_write_in_place(job->target)) {
+    gchar *old = nullptr;
+    gsize length = 0;
+    if (g_file_load_contents(job->target, nullptr, &old, &length, nullptr, nullptr)) {
+      job->old_bytes.assign(old, length);
+      job->kept_old = true;
+      g_free(old);
+    }
+  }
+  // Not G_FILE_CREATE_PRIVATE: new files get 0666 less the umask; an existing
+  // file keeps its permissions.
+  g_file_replace_async(job->target, nullptr, FALSE, G_FILE_CREATE_NONE, G_PRIORITY_DEFAULT, nullptr,
+                       tab_file_save_opened, job);
 }
 
 }  // namespace
@@ -279,11 +447,21 @@ Editor *tab_new_editor() {
 
 void tab_cancel_io(Editor *editor) {
   if (editor->io_cancellable) g_cancellable_cancel(editor->io_cancellable);
+  if (TabIoQueue *queue = editor->io_queue) {
+    if (queue->running_write) queue->running_write->editor = nullptr;
+    queue->running_write = nullptr;
+    queue->waiting.clear();
+  }
+}
+
+void tab_wait_for_writes() {
+  while (writes_in_flight > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
 void tab_free_editor(Editor *editor) {
   tab_cancel_io(editor);
   g_clear_object(&editor->io_cancellable);
+  delete editor->io_queue;
   keyboard_macro_empty_old(editor);
   if (editor->file_fullname) g_string_free(editor->file_fullname, TRUE);
   if (editor->opened_from) g_string_free(editor->opened_from, TRUE);
@@ -417,28 +595,7 @@ void close_saved_empty_Untitled() {
 }
 
 void tab_load_file(Editor *editor) {
-  GtkScintilla *scintilla = sci(editor);
-  editor->saved_caret_pos = gtk_scintilla_get_current_pos(scintilla);
-  editor->saved_caret_line = gtk_scintilla_line_from_position(scintilla, editor->saved_caret_pos);
-
-  const gchar *name = editor->file_fullname->str;
-  g_autoptr(GFile) file = name_to_gfile(name);
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GFileInfo) info =
-      g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error);
-  if (!info) {
-    gnome_vfs_print_error(error, name);
-    return;
-  }
-  editor->file_size = g_file_info_get_size(info);
-  if (editor->file_size < 0 || editor->file_size >= G_MAXINT) {
-    g_autoptr(GError) too_large =
-        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
-    gnome_vfs_print_error(too_large, name);
-    return;
-  }
-  LoadJob *job = new LoadJob(editor, G_CANCELLABLE(g_object_ref(editor_cancellable(editor))), name);
-  g_file_read_async(file, G_PRIORITY_DEFAULT, job->cancellable, tab_file_opened, job);
+  tab_io_run(editor, [editor] { tab_load_file_now(editor); });
 }
 
 void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor) {
@@ -472,30 +629,8 @@ void tab_reset_scintilla_after_open(Editor *editor) {
 }
 
 void tab_file_save(Editor *editor, const gchar *delete_after) {
-  const gchar *name = editor->file_fullname->str;
-  g_autoptr(GFile) file = name_to_gfile(name);
-  WriteJob *job = new WriteJob(editor, G_CANCELLABLE(g_object_ref(editor_cancellable(editor))),
-                               name, delete_after ? delete_after : "");
-  // The text is taken now, as the user saw it when saving.
-  job->text = editor_text(editor);
-  job->bytes = job->text;
-  if (editor->converted_to_utf) {
-    g_autoptr(GError) convert_error = nullptr;
-    gsize written = 0;
-    g_autofree gchar *converted = g_locale_from_utf8(job->text.data(), job->text.size(), nullptr,
-                                                     &written, &convert_error);
-    if (converted)
-      job->bytes.assign(converted, written);
-    else
-      printf("UTF-8 Error: %s\n", convert_error->message);
-  }
-  // Not G_FILE_CREATE_PRIVATE: new files get 0666 less the umask; an existing
-  // file keeps its permissions.
-  // The open is not cancellable: a replacing stream dropped by a cancelled open
-  // would be closed normally, putting an empty file in place of the old one.
-  // The continuation sees the cancellation and discards the stream instead.
-  g_file_replace_async(file, nullptr, FALSE, G_FILE_CREATE_NONE, G_PRIORITY_DEFAULT, nullptr,
-                       tab_file_save_opened, job);
+  std::string old_name = delete_after ? delete_after : "";
+  tab_io_run(editor, [editor, old_name] { tab_file_save_now(editor, old_name); });
 }
 
 void gnome_vfs_print_error(const GError *error, const gchar *name) {
@@ -512,25 +647,19 @@ void report_vfs_error(const gchar *name, const gchar *detail, const GError *erro
   dialogs_show_error(text, parent_window);
 }
 
-void save_point_reached(GtkWidget *scintilla, gpointer) {
+// The label of a saved tab is black, of a changed one red; the title follows.
+static void show_save_state(GtkWidget *scintilla, gint saved) {
   Editor *editor = editor_find_from_scintilla(scintilla);
   if (!editor) return;
   if (editor->file_shortname) {
-    set_label_markup(editor, "black");
-    editor->saved = 1;
+    set_label_markup(editor, saved ? "black" : "red");
+    editor->saved = saved;
   }
   update_app_title();
 }
 
-void save_point_left(GtkWidget *scintilla, gpointer) {
-  Editor *editor = editor_find_from_scintilla(scintilla);
-  if (!editor) return;
-  if (editor->file_shortname) {
-    set_label_markup(editor, "red");
-    editor->saved = 0;
-  }
-  update_app_title();
-}
+void save_point_reached(GtkWidget *scintilla, gpointer) { show_save_state(scintilla, 1); }
+void save_point_left(GtkWidget *scintilla, gpointer) { show_save_state(scintilla, 0); }
 
 void register_file_opened(const gchar *name) {
   main_window_add_to_reopen_menu(name);

@@ -28,11 +28,18 @@ void tab_free_editor(Editor *editor);
 void tab_load_file(Editor *editor);
 void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor);
 void tab_reset_scintilla_after_open(Editor *editor);
-// Writes the tab's text to its full name. When `delete_after` is given, that file
-// is deleted once the new one has been written successfully (Rename).
+// Writes the tab's text to its full name, once the tab's earlier loads and writes
+// have finished. When `delete_after` is given, that file is deleted once the new
+// one has been written successfully (Rename). A tab whose last load failed is not
+// written (an error is shown) until its text changes.
 void tab_file_save(Editor *editor, const gchar *delete_after = nullptr);
-// Cancels the tab's file operations still in flight (before the tab goes away).
+// Detaches the tab from its file operations before it goes away: its load is
+// cancelled, operations still waiting are dropped, a write under way finishes
+// without it.
 void tab_cancel_io(Editor *editor);
+// Runs the main loop until every write under way has finished, also those of
+// closed tabs (at exit, so that no save is abandoned half-way).
+void tab_wait_for_writes();
 
 // The file-access error dialog (non-modal).
 void gnome_vfs_print_error(const GError *error, const gchar *name);

@@ -16,15 +16,15 @@ char *g_rel2abs(const char *path, const char *base, char *result, size_t size) {
   if (size == 1) goto erange;
 
   if (strcmp(path, ".") == 0 || strcmp(path, "./") == 0) {
+    // The base without one trailing "/"; the root folder keeps its "/", since an
+    // empty name is no folder.
     size_t length = strlen(base);
-    if (length >= size) goto erange;
-    memcpy(result, base, length + 1);
-    if (length > 0 && result[length - 1] == '/') result[--length] = '\0';
-    if (path[1] == '/') {
-      if (length + 1 > size - 1) goto erange;
-      result[length++] = '/';
-      result[length] = '\0';
-    }
+    if (length > 1 && base[length - 1] == '/') --length;
+    bool add_slash = path[1] == '/' && base[length - 1] != '/';
+    if (length + (add_slash ? 1 : 0) >= size) goto erange;
+    memcpy(result, base, length);
+    if (add_slash) result[length++] = '/';
+    result[length] = '\0';
     return result;
   }
 
@@ -114,7 +114,7 @@ gchar *name_last_component(const gchar *name) {
 
 gboolean name_is_local(const gchar *name) {
   size_t length = strlen(name);
-  if (g_ascii_strncasecmp(name, "file://", MIN(length, size_t{7})) == 0 && length > 0) return TRUE;
+  if (g_ascii_strncasecmp(name, "file://", MIN(length, size_t{7})) == 0) return TRUE;
   return name[0] == '/';
 }
 
@@ -128,6 +128,11 @@ GFile *name_to_gfile(const gchar *name) {
   if (g_ascii_strncasecmp(name, "file://", 7) == 0) return g_file_new_for_path(name + 7);
   if (name[0] == '/') return g_file_new_for_path(name);
   return g_file_new_for_uri(name);
+}
+
+gboolean name_exists(const gchar *name) {
+  g_autoptr(GFile) file = name_to_gfile(name);
+  return g_file_query_exists(file, nullptr);
 }
 
 gchar *name_from_uri(const gchar *uri) {

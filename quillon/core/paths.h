@@ -45,6 +45,8 @@ gchar *name_to_local_path(const gchar *name);
 // The GFile a full name refers to: "file://" names and absolute paths are local
 // paths taken literally, anything else is parsed as a URI.
 GFile *name_to_gfile(const gchar *name);
+// True when the file layer finds something under the full name.
+gboolean name_exists(const gchar *name);
 // The editor's full name for a URI given by GIO or a file chooser: local URIs
 // become "file://" + the unescaped path, others stay as they are.
 gchar *name_from_uri(const gchar *uri);

@@ -1,5 +1,5 @@
 // The real editor program driven by xdotool on a virtual X server of its own:
-// start it with a file, type, save with Ctrl+S, quit with Ctrl+Q, and find the file
+// start it with a file (after "--"), type, save with Ctrl+S, quit with Ctrl+Q, and find the file
 // and the configuration written.
 #include <gtest/gtest.h>
 
@@ -79,7 +79,8 @@ TEST(EditorProgram, TypeSaveAndQuitWritesFileAndConfiguration) {
     std::ofstream out(file);
     out << "first line\n";
   }
-  std::vector<std::string> args = {program, file};
+  // "--" ends the options; it is not a file name.
+  std::vector<std::string> args = {program, "--", file};
   std::vector<gchar *> argv;
   for (auto &arg : args) argv.push_back(&arg[0]);
   argv.push_back(nullptr);

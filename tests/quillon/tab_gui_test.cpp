@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <csignal>
 #include <deque>
 #include <fstream>
@@ -102,6 +104,7 @@ class TabTest : public ::testing::Test {
   void TearDown() override {
     settle();
     close_all_tabs();
+    tab_wait_for_writes();
     dialogs_set_hook({});
     suite_test::drain_events();
     g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
@@ -109,6 +112,15 @@ class TabTest : public ::testing::Test {
   }
 
   std::string path(const std::string &name) { return dir + "/" + name; }
+
+  // The names in the test folder, sorted (temporary files of writes show up here).
+  std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    g_autoptr(GDir) folder = g_dir_open(dir.c_str(), 0, nullptr);
+    while (const gchar *name = folder ? g_dir_read_name(folder) : nullptr) names.emplace_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // Opens the file as the command line does and waits for its load.
   Editor *open(const std::string &name) {
@@ -220,25 +232,40 @@ TEST_F(TabTest, LoadsEmptyAndUtf8FilesAndSavesThemBackUnchanged) {
 }
 
 // A file in the locale's 8-bit encoding is shown converted to UTF-8 and comes back
-// in that encoding, byte for byte, from Save and from Save All alike.
-TEST_F(TabTest, EightBitLocaleFileIsConvertedAndSavedBackInItsEncoding) {
+// in that encoding, byte for byte, from Save and from Save All alike. Bytes that
+// are neither UTF-8 nor in the locale's encoding are kept as they are.
+TEST_F(TabTest, NonUtf8FilesAreSavedBackByteForByte) {
+  struct Case {
+    const char *locale;
+    std::string bytes;  // the file
+    std::string text;   // what the tab shows
+    gint converted;
+  } cases[] = {
+      {"de_DE.ISO-8859-1", "Stra\xdf" "e f\xfcr K\xe4se\n\xa9 2024\n",
+       "Stra\xc3\x9f" "e f\xc3\xbcr K\xc3\xa4se\n\xc2\xa9 2024\n", 1},
+      {"C.UTF-8", "\xff\xfe raw \x80\xc3(\n", "\xff\xfe raw \x80\xc3(\n", 0},
+      {"C.UTF-8", std::string("nul\0byte\n", 9), std::string("nul\0byte\n", 9), 0},
+  };
   std::string previous = setlocale(LC_ALL, nullptr);
-  ASSERT_NE(setlocale(LC_ALL, "de_DE.ISO-8859-1"), nullptr) << "locale de_DE.ISO-8859-1 missing";
-  const std::string latin1 = "Stra\xdf" "e f\xfcr K\xe4se\n\xa9 2024\n";
-  write_file(path("latin1.txt"), latin1);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.locale);
+    ASSERT_NE(setlocale(LC_ALL, c.locale), nullptr) << "locale missing";
+    close_all_tabs();
+    write_file(path("file.txt"), c.bytes);
 
-  Editor *editor = open(path("latin1.txt"));
-  EXPECT_EQ(text_of(editor), "Stra\xc3\x9f" "e f\xc3\xbcr K\xc3\xa4se\n\xc2\xa9 2024\n");
-  EXPECT_EQ(editor->converted_to_utf, 1);
+    Editor *editor = open(path("file.txt"));
+    EXPECT_EQ(text_of(editor), c.text);
+    EXPECT_EQ(editor->converted_to_utf, c.converted);
 
-  on_save1_activate(nullptr, nullptr);
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(read_file(path("latin1.txt")), latin1);
+    on_save1_activate(nullptr, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(read_file(path("file.txt")), c.bytes);
 
-  write_file(path("latin1.txt"), "something else");
-  on_saveall1_activate(nullptr, nullptr);
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(read_file(path("latin1.txt")), latin1);
+    write_file(path("file.txt"), "something else");
+    on_saveall1_activate(nullptr, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(read_file(path("file.txt")), c.bytes);
+  }
   setlocale(LC_ALL, previous.c_str());
 }
 
@@ -437,12 +464,17 @@ TEST_F(TabTest, RenameWritesTheNewFileThenDeletesTheOld) {
   EXPECT_EQ(editor->file_fullname->str, full(path("new.txt")));
   EXPECT_STREQ(editor->file_shortname, "new.txt");
 
-  // Renaming onto its own name keeps the file.
-  answer(1, {full(path("new.txt"))});
-  answer(DIALOG_YES);
-  on_rename1_activate(nullptr, nullptr);
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(read_file(path("new.txt")), "content");
+  // Renaming onto its own name, or onto a link to it, keeps the file.
+  ASSERT_EQ(symlink("new.txt", path("link.txt").c_str()), 0);
+  for (const char *onto : {"new.txt", "link.txt"}) {
+    answer(1, {full(path(onto))});
+    answer(DIALOG_YES);
+    on_rename1_activate(nullptr, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(read_file(path("new.txt")), "content") << onto;
+    EXPECT_EQ(read_file(path("link.txt")), "content") << onto;
+  }
+  EXPECT_EQ(editor->file_fullname->str, full(path("link.txt")));
 }
 
 TEST_F(TabTest, RenameOfAnUntitledTabNamesItAndThenAsksSaveAs) {
@@ -502,41 +534,72 @@ TEST_F(TabTest, OpenSelectedFileTriesTheFolderOfEveryTab) {
   EXPECT_TRUE(asked.empty());
 }
 
-// A write that fails leaves the old file whole, the tab unsaved and an error shown.
-// The file-size limit makes the write fail for any user, root included.
+// A write that fails leaves the old file whole, the tab unsaved and an error shown,
+// also when the tab's name is a symbolic link or a hard link (where the file layer
+// writes the file in place). The file-size limit makes the write fail for any
+// user, root included.
 TEST_F(TabTest, FailedSaveKeepsTheFileAndTheRedLabel) {
-  write_file(path("keep.txt"), "ORIGINAL");
-  Editor *editor = open(path("keep.txt"));
-  set_text(editor, std::string(256 * 1024, 'x'));
-  struct rlimit old_limit {};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  on_save1_activate(nullptr, nullptr);
-  bool settled = settle();
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
-  ASSERT_TRUE(settled);
-  EXPECT_EQ(read_file(path("keep.txt")), "ORIGINAL");
-  EXPECT_EQ(editor->saved, 0);
-  EXPECT_EQ(label_markup(editor), "<span color=\"red\">keep.txt</span>");
-  ASSERT_EQ(count_asked(DialogKind::Error), 1u);
-  EXPECT_EQ(asked.back().text.rfind("File access error:\n " + full(path("keep.txt")) + ":  ", 0), 0u)
-      << asked.back().text;
-
-  // Without write access to the folder (not enforced for root) the save fails too.
-  if (geteuid() != 0) {
-    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+  enum Link { NONE, SYMBOLIC, HARD };
+  struct Case {
+    const char *opened;  // the name the tab has
+    const char *file;    // the file that holds the text
+    Link link;           // how `opened` refers to `file`
+  } cases[] = {{"keep.txt", "keep.txt", NONE},
+               {"link.txt", "target.txt", SYMBOLIC},
+               {"hard.txt", "twin.txt", HARD}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.opened);
+    asked.clear();
+    write_file(path(c.file), "ORIGINAL");
+    if (c.link == SYMBOLIC) {
+      ASSERT_EQ(symlink(c.file, path(c.opened).c_str()), 0);
+    } else if (c.link == HARD) {
+      ASSERT_EQ(link(path(c.file).c_str(), path(c.opened).c_str()), 0);
+    }
+    Editor *editor = open(path(c.opened));
+    set_text(editor, std::string(256 * 1024, 'x'));
+    struct rlimit old_limit {};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     on_save1_activate(nullptr, nullptr);
-    settled = settle();
-    chmod(dir.c_str(), 0700);
+    bool settled = settle();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
     ASSERT_TRUE(settled);
-    EXPECT_EQ(read_file(path("keep.txt")), "ORIGINAL");
+    EXPECT_TRUE(read_file(path(c.file)) == "ORIGINAL") << read_file(path(c.file)).size() << " bytes";
     EXPECT_EQ(editor->saved, 0);
-    EXPECT_EQ(count_asked(DialogKind::Error), 2u);
+    EXPECT_EQ(label_markup(editor), std::string("<span color=\"red\">") + c.opened + "</span>");
+    ASSERT_EQ(count_asked(DialogKind::Error), 1u);
+    EXPECT_EQ(asked.back().text.rfind("File access error:\n " + full(path(c.opened)) + ":  ", 0), 0u)
+        << asked.back().text;
+
+    // Without write access to the folder (not enforced for root) the save fails too.
+    if (geteuid() != 0) {
+      ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+      on_save1_activate(nullptr, nullptr);
+      settled = settle();
+      chmod(dir.c_str(), 0700);
+      ASSERT_TRUE(settled);
+      EXPECT_TRUE(read_file(path(c.file)) == "ORIGINAL");
+      EXPECT_EQ(editor->saved, 0);
+      EXPECT_EQ(count_asked(DialogKind::Error), 2u);
+    }
+
+    // Once the write can succeed, the links stay and the file gets the text.
+    on_save1_activate(nullptr, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(editor->saved, 1);
+    EXPECT_EQ(read_file(path(c.file)).size(), 256u * 1024);
+    EXPECT_EQ(g_file_test(path(c.opened).c_str(), G_FILE_TEST_IS_SYMLINK), c.link == SYMBOLIC);
+    struct stat st {};
+    ASSERT_EQ(stat(path(c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, c.link == HARD ? 2u : 1u);
   }
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"hard.txt", "keep.txt", "link.txt",
+                                                      "target.txt", "twin.txt"}));
 }
 
 // The label turns black only once the write has completed, and only when the
@@ -559,6 +622,64 @@ TEST_F(TabTest, SavedOnlyAfterTheWriteCompletesAndOnlyForTheWrittenText) {
   EXPECT_EQ(read_file(path("a.txt")), "typed while saving");
   EXPECT_EQ(editor->saved, 1);
   EXPECT_EQ(title(), "a.txt - Quillon");
+}
+
+// The file operations of a tab run in the order they were asked for: a save asked
+// for while the file is still loading writes the loaded text, not the empty
+// widget, and of two saves in a row the later text is the one left on disk.
+TEST_F(TabTest, SavesWaitForTheLoadAndForEachOther) {
+  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
+  write_file(path("big.txt"), content);
+  switch_to_file_or_open(path("big.txt").c_str(), 0);
+  Editor *editor = main_window.current_editor;
+  ASSERT_GT(editor->io_pending, 0);
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(read_file(path("big.txt")) == content) << read_file(path("big.txt")).size() << " bytes";
+  EXPECT_TRUE(text_of(editor) == content) << text_of(editor).size() << " bytes";
+  EXPECT_EQ(editor->saved, 1);
+
+  set_text(editor, std::string(512 * 1024, 'a'));
+  on_save1_activate(nullptr, nullptr);
+  set_text(editor, "second");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("big.txt")), "second");
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_TRUE(asked.empty());
+}
+
+// A tab whose file could not be read holds none of it: Save and Save All leave
+// the file alone (with an error) until the user changes the text.
+TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
+  const gint64 big = gint64{3} << 30;  // sparse: larger than a tab may load
+  write_file(path("big.log"), "head");
+  ASSERT_EQ(truncate(path("big.log").c_str(), big), 0);
+  Editor *editor = open(path("big.log"));
+  ASSERT_EQ(count_asked(DialogKind::Error), 1u);
+  EXPECT_EQ(text_of(editor), "");
+  EXPECT_EQ(editor->saved, 1);
+
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  on_saveall1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  struct stat st {};
+  ASSERT_EQ(stat(path("big.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, big);
+  ASSERT_EQ(count_asked(DialogKind::Error), 3u);
+  EXPECT_EQ(asked.back().text.rfind("File access error:\n " + full(path("big.log")) + ":  Not saved", 0),
+            0u)
+      << asked.back().text;
+
+  set_text(editor, "replaced on purpose");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(read_file(path("big.log")), "replaced on purpose");
+  EXPECT_EQ(editor->saved, 1);
+  on_saveall1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(count_asked(DialogKind::Error), 3u);
 }
 
 TEST_F(TabTest, SaveKeepsThePermissionsOfAnExistingFile) {
@@ -584,27 +705,45 @@ TEST_F(TabTest, MarkupCharactersInNamesShowLiterally) {
   }
 }
 
-// Closing a tab while its load or write is under way: the continuations must
-// leave the freed tab alone, and a cancelled write must not touch the file.
-TEST_F(TabTest, ClosingATabCancelsItsFileOperations) {
+// Closing a tab while its load or write is under way: the continuations leave
+// the freed tab alone. A load is dropped; a write the user asked for finishes and
+// leaves the whole text, never a file cut short, even where the file layer writes
+// in place (a hard-linked file); the editor waits for such writes at exit.
+TEST_F(TabTest, ClosingATabLeavesItsFileOperationsSafe) {
   write_file(path("a.txt"), "loading");
-  write_file(path("b.txt"), "on disk");
   switch_to_file_or_open(path("a.txt").c_str(), 0);
   ASSERT_EQ(tab_count(), 1u);
   ASSERT_GT(tab(0)->io_pending, 0);
   close_all_tabs();
   suite_test::drain_events();
+  EXPECT_EQ(read_file(path("a.txt")), "loading");
 
-  Editor *editor = open(path("b.txt"));
-  set_text(editor, "never written");
-  on_save1_activate(nullptr, nullptr);
-  ASSERT_GT(editor->io_pending, 0);
-  answer(UNSAVED_LOSE);
-  on_close1_activate(nullptr, nullptr);
-  EXPECT_EQ(tab_count(), 0u);
-  suite_test::drain_events();
-  EXPECT_EQ(read_file(path("b.txt")), "on disk");
+  struct Case {
+    const char *name;
+    const char *hard_link;  // a second name of the same file, or none
+  } cases[] = {{"b.txt", nullptr}, {"c.txt", "c-link.txt"}};
+  const std::string text(2 * 1024 * 1024, 'w');
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(path(c.name), "on disk");
+    if (c.hard_link) {
+      ASSERT_EQ(link(path(c.name).c_str(), path(c.hard_link).c_str()), 0);
+    }
+    Editor *editor = open(path(c.name));
+    set_text(editor, text);
+    on_save1_activate(nullptr, nullptr);
+    ASSERT_GT(editor->io_pending, 0);
+    answer(UNSAVED_LOSE);
+    on_close1_activate(nullptr, nullptr);
+    EXPECT_EQ(tab_count(), 0u);
+    tab_wait_for_writes();
+    EXPECT_TRUE(read_file(path(c.name)) == text) << read_file(path(c.name)).size() << " bytes";
+    if (c.hard_link) {
+      EXPECT_TRUE(read_file(path(c.hard_link)) == text);
+    }
+  }
   EXPECT_EQ(count_asked(DialogKind::Error), 0u);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"a.txt", "b.txt", "c-link.txt", "c.txt"}));
 }
 
 TEST_F(TabTest, EditCommandsUseTheClipboard) {

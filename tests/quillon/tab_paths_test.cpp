@@ -33,6 +33,10 @@ TEST(Rel2Abs, ResolvesAgainstBase) {
       {"a", "/", "/a"},
       {"/etc/passwd", "/home/u/src", "/etc/passwd"},
       {"../", "/home/u/src", "/home/u/"},
+      {".", "/home/u/src/", "/home/u/src"},
+      {"./", "/home/u/src/", "/home/u/src/"},
+      {".", "/", "/"},
+      {"./", "/", "/"},
   };
   for (const auto &c : cases) {
     char buffer[256];
@@ -63,6 +67,7 @@ TEST(Rel2Abs, ReportsRangeErrorAtExactlySize) {
       {"/abs/file", "/home/u", "/abs/file"},
       {"./", "/home/u/src", "/home/u/src/"},
       {"..", "/home/u/src", "/home/u"},
+      {".", "/home/u/src/", "/home/u/src"},
   };
   for (const auto &c : cases) {
     size_t length = strlen(c.expected);
@@ -129,6 +134,7 @@ TEST(FullNames, LocalNames) {
       {"/home/u/a.php", "/home/u/a.php"},
       {"sftp://host/a.php", nullptr},
       {"http://host/a.php", nullptr},
+      {"fil", "fil"},  // compared over its own length only
   };
   for (const auto &c : cases) {
     g_autofree gchar *local = name_to_local_path(c.name);
