@@ -40,24 +40,14 @@ int chrome_height() {
   return h > 0 ? h : 48;
 }
 
-int screen_height() {
+// The primary monitor's size, or 0 x 0 without a display.
+GdkRectangle monitor_geometry() {
+  GdkRectangle geometry{0, 0, 0, 0};
   GdkDisplay *display = gdk_display_get_default();
   GdkMonitor *monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
   if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return 0;
-  GdkRectangle geometry;
-  gdk_monitor_get_geometry(monitor, &geometry);
-  return geometry.height;
-}
-
-int screen_width() {
-  GdkDisplay *display = gdk_display_get_default();
-  GdkMonitor *monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return 0;
-  GdkRectangle geometry;
-  gdk_monitor_get_geometry(monitor, &geometry);
-  return geometry.width;
+  if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
+  return geometry;
 }
 
 void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) { show_progress(picture, fraction); }
@@ -189,11 +179,7 @@ void on_shrink_wrap_activate(GtkMenuItem *, gpointer) {
 
 void on_screen_height_activate(GtkMenuItem *, gpointer) {
   if (!get_pbuf() || !app) return;
-  gtk_window_resize(GTK_WINDOW(app), gdk_pixbuf_get_width(get_pbuf()), screen_height() - 76);
-}
-
-void on_zoom_activate(GtkMenuItem *item, gpointer percent_text) {
-  view_zoom(item, static_cast<const char *>(percent_text));
+  gtk_window_resize(GTK_WINDOW(app), gdk_pixbuf_get_width(get_pbuf()), monitor_geometry().height - 76);
 }
 
 void show_progress(GdkPixbuf *pbuf, double fraction) {
@@ -232,10 +218,10 @@ OperationContext *gui_operation_context() {
   ctx.progress = context_progress;
   ctx.redraw = context_redraw;
   ctx.break_request = &break_execution;
-  int sw = screen_width(), sh = screen_height();
-  if (sw > 0 && sh > 0) {
-    ctx.screen_width = sw;
-    ctx.screen_height = sh;
+  GdkRectangle screen = monitor_geometry();
+  if (screen.width > 0 && screen.height > 0) {
+    ctx.screen_width = screen.width;
+    ctx.screen_height = screen.height;
   }
   return &ctx;
 }

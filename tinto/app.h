@@ -87,7 +87,6 @@ void on_revert1_activate(GtkMenuItem *item, gpointer);
 void on_exit1_activate(GtkMenuItem *item, gpointer);
 void on_shrink_wrap_activate(GtkMenuItem *item, gpointer);
 void on_screen_height_activate(GtkMenuItem *item, gpointer);
-void on_zoom_activate(GtkMenuItem *item, gpointer percent_text);
 void on_about1_activate(GtkMenuItem *item, gpointer);
 void on_image_information_activate(GtkMenuItem *item, gpointer);
 

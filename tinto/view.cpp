@@ -16,6 +16,29 @@ GdkPixbuf *shown_pbuf = nullptr;
 // Pointer position of the last motion while dragging the image.
 int drag_pointer_x = 0, drag_pointer_y = 0;
 
+// The picture last painted, converted for cairo once and reused until a picture is
+// drawn again (band and scroll redraws then cost no conversion). The picture is
+// referenced so that its address cannot be reused by another one.
+GdkPixbuf *surface_picture = nullptr;
+cairo_surface_t *picture_surface = nullptr;
+bool surface_stale = true;
+
+cairo_surface_t *surface_of(GdkPixbuf *pb) {
+  if (surface_stale || pb != surface_picture || !picture_surface) {
+    if (picture_surface) cairo_surface_destroy(picture_surface);
+    if (surface_picture) g_object_unref(surface_picture);
+    surface_picture = GDK_PIXBUF(g_object_ref(pb));
+    picture_surface = gdk_cairo_surface_create_from_pixbuf(pb, 1, nullptr);
+    surface_stale = false;
+  }
+  return picture_surface;
+}
+
+void paint_picture(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
+  cairo_set_source_surface(cr, surface_of(pb), x, y);
+  cairo_paint(cr);
+}
+
 void queue_redraw() {
   if (drawing_area) gtk_widget_queue_draw(drawing_area);
 }
@@ -53,9 +76,7 @@ void paint_scrolled(cairo_t *cr, ImageInfo *ii) {
   cairo_clip(cr);
   for (int ty = 0; ty < 2; ty++)
     for (int tx = 0; tx < 2; tx++) {
-      gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x - sx + tx * ii->width,
-                                  ii->offset_y - sy + ty * ii->height);
-      cairo_paint(cr);
+      paint_picture(cr, ii->view_pbuf, ii->offset_x - sx + tx * ii->width, ii->offset_y - sy + ty * ii->height);
     }
   cairo_restore(cr);
 }
@@ -93,6 +114,7 @@ void show_area_status() {
 }  // namespace
 
 void tinto_view_shown() {
+  surface_stale = true;
   set_shown(nullptr);
   recentre();
   queue_redraw();
@@ -108,8 +130,7 @@ void paint_drawing_area(cairo_t *cr, int aw, int ah) {
   }
   if (shown_pbuf) {
     int w = gdk_pixbuf_get_width(shown_pbuf), h = gdk_pixbuf_get_height(shown_pbuf);
-    gdk_cairo_set_source_pixbuf(cr, shown_pbuf, (aw - w) / 2, (ah - h) / 2);
-    cairo_paint(cr);
+    paint_picture(cr, shown_pbuf, (aw - w) / 2, (ah - h) / 2);
     return;
   }
   if (!ii->view_pbuf) return;
@@ -117,15 +138,13 @@ void paint_drawing_area(cairo_t *cr, int aw, int ah) {
     // Dragged: displaced from the centred place by the pointer's travel.
     int dx = ii->drifting ? drag_pointer_x - ii->drift_x : -ii->drift_x;
     int dy = ii->drifting ? drag_pointer_y - ii->drift_y : -ii->drift_y;
-    gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x + dx, ii->offset_y + dy);
-    cairo_paint(cr);
+    paint_picture(cr, ii->view_pbuf, ii->offset_x + dx, ii->offset_y + dy);
     return;
   }
   if (ii->scroll_x || ii->scroll_y) {
     paint_scrolled(cr, ii);
   } else {
-    gdk_cairo_set_source_pixbuf(cr, ii->view_pbuf, ii->offset_x, ii->offset_y);
-    cairo_paint(cr);
+    paint_picture(cr, ii->view_pbuf, ii->offset_x, ii->offset_y);
   }
   if (ii->area_active && (ii->drawn_w || ii->drawn_h)) paint_band(cr, ii->area_x, ii->area_y, ii->drawn_w, ii->drawn_h);
 }
@@ -154,6 +173,7 @@ void redraw_image(GdkPixbuf *pbuf) {
     tinto_view_shown();
     return;
   }
+  surface_stale = true;  // its pixels may have changed since it was last drawn
   set_shown(pbuf);
   queue_redraw();
 }

@@ -2,7 +2,9 @@
 // (median of several runs, each on a fresh copy), or writes that picture.
 //   tinto_bench_blocks --generate FILE      write the test picture as PNG
 //   tinto_bench_blocks [--runs N] [NAME...] time the named operations (all by default)
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,15 +82,22 @@ int main(int argc, char **argv) {
     }
   }
   GdkPixbuf *original = generate();
+  // Operations that print (character art) write to /dev/null while they are timed.
+  int quiet = open("/dev/null", O_WRONLY);
+  int table_out = dup(STDOUT_FILENO);
   std::printf("%-28s %12s   (%d x %d, median of %d)\n", "operation", "ms", kWidth, kHeight, runs);
   for (const Operation *op : ops) {
     std::vector<double> times;
     for (int r = 0; r < runs; r++) {
       GdkPixbuf *work = gdk_pixbuf_copy(original);
       OperationContext ctx;
+      std::fflush(stdout);
+      dup2(quiet, STDOUT_FILENO);
       auto start = std::chrono::steady_clock::now();
       GdkPixbuf *result = op->apply(work, &ctx);
       auto end = std::chrono::steady_clock::now();
+      std::fflush(stdout);
+      dup2(table_out, STDOUT_FILENO);
       if (result && result != work) g_object_unref(result);
       g_object_unref(work);
       times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
@@ -97,5 +106,7 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
   }
   g_object_unref(original);
+  close(quiet);
+  close(table_out);
   return 0;
 }

@@ -115,6 +115,46 @@ TEST(ToneBlocks, OnePixelThroughTheBlock) {
   }
 }
 
+// The saturation and posterising blocks work through lookup tables; every pixel of a
+// varied picture must match the formulas computed directly.
+TEST(ToneBlocks, TableDrivenBlocksMatchTheFormulas) {
+  Picture stella(64, 64, {0, 0, 0}), mono(64, 64, {0, 0, 0});
+  unsigned seed = 7;
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      Rgb c;
+      for (int& v : c) {
+        seed = seed * 1103515245u + 12345u;
+        v = (seed >> 16) & 255;
+      }
+      if (x == 0) c = {255, 255, 255};
+      stella.set(x, y, c);
+      mono.set(x, y, c);
+    }
+  Picture original(64, 64, {0, 0, 0});
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) original.set(x, y, stella.at(x, y));
+  stella_by_starlight(stella.pb, 1.5);
+  monotonic(mono.pb, 64);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      Rgb o = original.at(x, y), want_s, want_m;
+      int f = (o[0] + o[1] + o[2]) / 3;
+      double m = ((255 - o[0]) + (255 - o[1]) + (255 - o[2])) / 3.0;
+      for (int c = 0; c < 3; c++) {
+        want_s[c] = limit_byte_range(static_cast<int>((o[c] - f) * 1.5 + f));
+        if (m == 0.0) {
+          want_m[c] = o[c];
+        } else {
+          int q = static_cast<int>(m / 64);
+          want_m[c] = 255 - static_cast<int>((255 - o[c]) * (q * 64 / m));
+        }
+      }
+      ASSERT_EQ(stella.at(x, y), want_s) << x << "," << y;
+      ASSERT_EQ(mono.at(x, y), want_m) << x << "," << y;
+    }
+}
+
 TEST(ToneTables, EndsOfThePowerTablesStay) {
   guchar t[256];
   for (double p : {0.5, 0.667, 1.5, 2.0, 3.0, 6.0, 20.0}) {

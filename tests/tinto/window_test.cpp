@@ -423,6 +423,12 @@ TEST_F(Window, AFilterOnABandChangesOnlyThatAreaAndKeepsTheZoom) {
     }
   EXPECT_FLOAT_EQ(mii()->zoom, 0.9f);
   EXPECT_EQ(mii()->width, 180);
+  {
+    settle();
+    Painted shown;  // the screen shows the result, not the picture from before
+    EXPECT_EQ(shown.red(mii()->offset_x + 30, mii()->offset_y + 20), 245);
+    EXPECT_EQ(shown.red(mii()->offset_x + 100, mii()->offset_y + 80), 10);
+  }
   EXPECT_EQ(mii()->area_active, 1) << "the band stays";
   EXPECT_STREQ(appbar_text(), "Reverse: DONE");
   EXPECT_EQ(mii()->modified, 1);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "utils.h"
 
@@ -125,20 +126,41 @@ void power_f2(GdkPixbuf *pbuf, double p) {
 }
 
 void stella_by_starlight(GdkPixbuf *pbuf, double x) {
-  for_each_pixel(pbuf, [x](guchar *p) {
-    int f = (p[0] + p[1] + p[2]) / 3;
-    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>((p[c] - f) * x + f)));
+  // The result depends only on the channel value and the pixel's mean f, so it is
+  // worked out once per pair with the same expression and looked up.
+  std::vector<guchar> table(256 * 256);
+  for (int f = 0; f < 256; f++)
+    for (int c = 0; c < 256; c++)
+      table[f * 256 + c] = static_cast<guchar>(limit_byte_range(static_cast<int>((c - f) * x + f)));
+  const guchar *t = table.data();
+  for_each_pixel(pbuf, [t](guchar *p) {
+    const guchar *row = t + ((p[0] + p[1] + p[2]) / 3) * 256;
+    p[0] = row[p[0]];
+    p[1] = row[p[1]];
+    p[2] = row[p[2]];
   });
 }
 
 void monotonic(GdkPixbuf *pbuf, int n) {
-  for_each_pixel(pbuf, [n](guchar *p) {
-    int ink[3] = {255 - p[0], 255 - p[1], 255 - p[2]};
-    double m = (ink[0] + ink[1] + ink[2]) / 3.0;
-    if (m == 0.0) return;  // white stays white
+  // The new value of a channel depends only on its ink and the pixel's ink sum, so
+  // it is worked out once per pair with the same expressions and looked up.
+  std::vector<guchar> table(766 * 256);
+  for (int sum = 1; sum <= 765; sum++) {
+    double m = sum / 3.0;
     int q = static_cast<int>(m / n);
     double s = q * n / m;
-    for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(255 - static_cast<int>(ink[c] * s));
+    for (int ink = 0; ink < 256; ink++)
+      table[sum * 256 + ink] = static_cast<guchar>(255 - static_cast<int>(ink * s));
+  }
+  const guchar *t = table.data();
+  for_each_pixel(pbuf, [t](guchar *p) {
+    int i0 = 255 - p[0], i1 = 255 - p[1], i2 = 255 - p[2];
+    int sum = i0 + i1 + i2;
+    if (sum == 0) return;  // white stays white
+    const guchar *row = t + sum * 256;
+    p[0] = row[i0];
+    p[1] = row[i1];
+    p[2] = row[i2];
   });
 }
 
