@@ -132,12 +132,12 @@ bool browser_hidden() {
   return main_window.main_horizontal_pane && gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)) == 0;
 }
 
+// Clicks are ignored while an update runs.
 void disconnect_tree_handlers(GtkWidget *view) {
-  // The window may have connected the handlers itself when it built the tree; a
-  // connection under any id goes, so that clicks are ignored during the update.
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(treeview_double_click), nullptr);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(treeview_click_release), nullptr);
-  double_click_handler = click_release_handler = 0;
+  for (gulong *id : {&double_click_handler, &click_release_handler}) {
+    if (*id && g_signal_handler_is_connected(view, *id)) g_signal_handler_disconnect(view, *id);
+    *id = 0;
+  }
 }
 
 void connect_tree_handlers(GtkWidget *view) {

@@ -26,9 +26,8 @@ enum : unsigned char {
   CH_SPACE = 2,    // space, tab, line feed, carriage return
   CH_ACTIVE = 4,   // a character that always matters in code: quotes and braces
   CH_OPENER = 8,   // last character of "?>", "//", "/*", "class " or "function "
-  CH_KEYWORD_END = 16,  // last letter of "class" or "function", in either case
-  CH_OPEN_PAREN = 32,   // "(": matters after a function name
-  CH_CLOSE_PAREN = 64,  // ")": matters while parameter text is read
+  CH_OPEN_PAREN = 16,   // "(": matters after a function name
+  CH_CLOSE_PAREN = 32,  // ")": matters while parameter text is read
 };
 
 struct CharTable {
@@ -43,7 +42,6 @@ struct CharTable {
     flags[int('(')] |= CH_OPEN_PAREN;
     flags[int(')')] |= CH_CLOSE_PAREN;
     for (char c : {'>', '/', '*', ' '}) flags[int(c)] |= CH_OPENER;
-    for (char c : {'s', 'S', 'n', 'N'}) flags[int(c)] |= CH_KEYWORD_END;
   }
 };
 constexpr CharTable char_table;
@@ -102,22 +100,15 @@ bool PhpExtensions::matches(std::string_view name) const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Scanner. One pass over the bytes; every test looks back at most ten characters. A line
-// feed counts after it has been handled, so each character carries its own line number.
+// Scanner. One pass over the bytes; every test looks back at most ten characters.
 //
 // Text outside PHP sections, inside quotes and inside comments is skipped with memchr up
 // to the one character that can change the state there; everything in between has no
-// effect but its line feeds, which are counted.
+// effect at all. The line of a character is one more than the line feeds before it; it
+// is needed only when a record is reported, so the line feeds are counted then, from
+// where the last count stopped.
 
 namespace {
-
-// Bits set in a 16-bit mask (the toolchain's generic popcount is a library call).
-inline unsigned bits16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0f0fu;
-  return (x + (x >> 8)) & 0x1fu;
-}
 
 size_t count_line_feeds(const char *from, const char *to) {
   size_t n = 0;
@@ -137,29 +128,29 @@ size_t count_line_feeds(const char *from, const char *to) {
 }
 
 #ifdef __SSE2__
-// From i (i >= 2, i + 16 <= len), the number of leading characters of the 16 at i that
+// From i (i >= 3, i + 16 <= len), the number of leading characters of the 16 at i that
 // certainly do nothing in code while no name is being read and no keyword waits: the
 // character is no quote or brace (nor a parenthesis that is waited for), the two before
-// it are none of "?>", "//", "/*", and a space before it does not follow an "s" or "n"
-// (the end of "class" or "function", in either case). Adds the line feeds among those
-// characters to *lines.
-inline unsigned quiet_prefix(const char *text, size_t i, bool open_paren, bool close_paren, int *lines) {
+// it are none of "?>", "//", "/*", and the three before it are not "ss " or "on " (the
+// end of "class " or "function ", in either case).
+inline unsigned quiet_prefix(const char *text, size_t i, bool open_paren, bool close_paren) {
   const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
   const __m128i prv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 1));
   const __m128i prv2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 2));
+  const __m128i prv3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i - 3));
   auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   __m128i stop = _mm_or_si128(_mm_or_si128(eq(cur, '\''), eq(cur, '"')), _mm_or_si128(eq(cur, '{'), eq(cur, '}')));
   if (open_paren) stop = _mm_or_si128(stop, eq(cur, '('));
   if (close_paren) stop = _mm_or_si128(stop, eq(cur, ')'));
   stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, '>'), eq(prv2, '?')));
   stop = _mm_or_si128(stop, _mm_and_si128(_mm_or_si128(eq(prv, '/'), eq(prv, '*')), eq(prv2, '/')));
-  const __m128i folded = _mm_or_si128(prv2, _mm_set1_epi8(0x20));
-  stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, ' '), _mm_or_si128(eq(folded, 's'), eq(folded, 'n'))));
+  const __m128i lower2 = _mm_or_si128(prv2, _mm_set1_epi8(0x20));
+  const __m128i lower3 = _mm_or_si128(prv3, _mm_set1_epi8(0x20));
+  const __m128i keyword_end = _mm_or_si128(_mm_and_si128(eq(lower2, 's'), eq(lower3, 's')),
+                                           _mm_and_si128(eq(lower2, 'n'), eq(lower3, 'o')));
+  stop = _mm_or_si128(stop, _mm_and_si128(eq(prv, ' '), keyword_end));
   unsigned mask = unsigned(_mm_movemask_epi8(stop));
-  unsigned quiet = mask ? unsigned(__builtin_ctz(mask)) : 16u;
-  unsigned lf = unsigned(_mm_movemask_epi8(eq(cur, '\n'))) & ((1u << quiet) - 1u);
-  *lines += int(bits16(lf));
-  return quiet;
+  return mask ? unsigned(__builtin_ctz(mask)) : 16u;
 }
 #endif
 
@@ -177,31 +168,29 @@ class Scanner {
         // The character after "<?" switches PHP on and is otherwise ignored.
         size_t p = find_pair(i >= 2 ? i - 2 : 0, '<', '?');
         if (p == npos || p + 2 >= len_) break;
-        i = skip_to(i, p + 2);
+        i = p + 3;
         in_php_ = true;
-        step_over(i);
         continue;
       }
       if (in_single_quote_ || in_double_quote_) {
         // The closing quote ends the string and is otherwise ignored.
         const char *q = static_cast<const char *>(memchr(text_ + i, in_single_quote_ ? '\'' : '"', len_ - i));
         if (!q) break;
-        i = skip_to(i, size_t(q - text_));
+        i = size_t(q - text_) + 1;
         in_single_quote_ = in_double_quote_ = false;
-        step_over(i);
         continue;
       }
       if (in_line_comment_) {
         // The line feed ends the comment and is then handled as code.
         const char *q = static_cast<const char *>(memchr(text_ + i, '\n', len_ - i));
         if (!q) break;
-        i = skip_to(i, size_t(q - text_));
+        i = size_t(q - text_);
         in_line_comment_ = false;
       } else if (in_block_comment_) {
         // The character after "*/" ends the comment and is then handled as code.
         size_t p = find_pair(i - 2, '*', '/');
         if (p == npos || p + 2 >= len_) break;
-        i = skip_to(i, p + 2);
+        i = p + 2;
         in_block_comment_ = false;
       }
       // Most characters of code do nothing: neither they nor the one before them can
@@ -218,7 +207,7 @@ class Scanner {
 #ifdef __SSE2__
       if (!reading_name && !keyword_waits) {
         while (i + 16 <= len_) {
-          unsigned quiet = quiet_prefix(text_, i, open_paren, close_paren, &line_);
+          unsigned quiet = quiet_prefix(text_, i, open_paren, close_paren);
           i += quiet;
           if (quiet < 16) break;
         }
@@ -228,12 +217,10 @@ class Scanner {
         char c = text_[i];
         if (char_flags(c) & active) break;
         if ((char_flags(text_[i - 1]) & CH_OPENER) && opener_before(i)) break;
-        if (c == '\n') ++line_;
         ++i;
       }
       if (i >= len_) break;
       code(i, text_[i]);
-      if (text_[i] == '\n') ++line_;
       ++i;
     }
   }
@@ -252,40 +239,44 @@ class Scanner {
     }
     return npos;
   }
-  // Moves from i to j, counting the line feeds of the characters passed over.
-  size_t skip_to(size_t i, size_t j) {
-    line_ += int(count_line_feeds(text_ + i, text_ + j));
-    return j;
-  }
-  // Finishes character i without handling it any further.
-  void step_over(size_t &i) {
-    if (text_[i] == '\n') ++line_;
-    ++i;
+  // The line character i stands on; i never goes back between two calls.
+  int line_of(size_t i) {
+    line_ += int(count_line_feeds(text_ + counted_to_, text_ + i));
+    counted_to_ = i;
+    return line_;
   }
 
   bool before(size_t i, char a, char b) const { return text_[i - 2] == a && text_[i - 1] == b; }
-  // "?>", "//", "/*" or a space after the last letter of "class" / "function" before i.
+  // "?>", "//", "/*", "ss " or "on " (the end of "class " / "function ") just before i
+  // (i >= 3).
   bool opener_before(size_t i) const {
     char prev = text_[i - 1], prev2 = text_[i - 2];
     switch (prev) {
       case '>': return prev2 == '?';
       case '/':
       case '*': return prev2 == '/';
-      case ' ': return char_flags(prev2) & CH_KEYWORD_END;
+      case ' ': {
+        char prev3 = ascii_lower(text_[i - 3]);
+        prev2 = ascii_lower(prev2);
+        return (prev2 == 's' && prev3 == 's') || (prev2 == 'n' && prev3 == 'o');
+      }
       default: return false;
     }
   }
   // "class " / "function " just before i, as a word of its own.
   bool keyword_before(size_t i, std::string_view kw) const {
-    return text_[i - 1] == ' ' && check_previous(text_, i, kw) && non_letter_before(text_, i, kw);
+    // The letter before the space tells the two keywords apart cheaply (kw is lower case).
+    return text_[i - 1] == ' ' && i >= kw.size() && ascii_lower(text_[i - 2]) == kw[kw.size() - 2] &&
+           check_previous(text_, i, kw) && non_letter_before(text_, i, kw);
   }
   std::string_view text_from(size_t start, size_t end) const { return std::string_view(text_ + start, end - start); }
 
-  void add_function(std::optional<std::string_view> params) {
-    sink_.on_function(current_class_, last_function_, line_, params);
+  void add_function(size_t i, std::optional<std::string_view> params) {
+    sink_.on_function(current_class_, last_function_, line_of(i), params);
   }
 
-  // A character of PHP code outside quotes and comments (i >= 2: "<?" precedes it).
+  // A character of PHP code outside quotes and comments (i >= 3: "<?" and the character
+  // that switched PHP on precede it).
   void code(size_t i, char c) {
     if (before(i, '?', '>')) {
       in_php_ = false;
@@ -324,8 +315,11 @@ class Scanner {
       collecting_class_ = true;
       class_keyword_ = false;
     } else if ((space_char(c) || c == '{') && collecting_class_) {
-      current_class_ = std::string(text_from(class_start_, i));
-      sink_.on_class(*current_class_, line_);
+      if (current_class_)
+        current_class_->assign(text_ + class_start_, i - class_start_);
+      else
+        current_class_.emplace(text_from(class_start_, i));
+      sink_.on_class(*current_class_, line_of(i));
       collecting_class_ = false;
     } else if (keyword_before(i, "function ")) {
       function_keyword_ = true;
@@ -338,13 +332,13 @@ class Scanner {
       function_keyword_ = false;
     }
     if ((space_char(c) || c == '{' || c == '(') && collecting_function_) {
-      last_function_ = std::string(text_from(function_start_, i));
+      last_function_.assign(text_ + function_start_, i - function_start_);
       collecting_function_ = false;
       name_complete_ = true;
     }
     if (name_complete_) {
       if (c == '{') {
-        add_function(std::nullopt);
+        add_function(i, std::nullopt);
         name_complete_ = false;
         ++depth_;
         return;
@@ -357,8 +351,8 @@ class Scanner {
       }
     }
     if (c == ')' && collecting_params_) {
-      last_params_ = std::string(text_from(params_start_, i));
-      add_function(std::string_view(last_params_));
+      last_params_.assign(text_ + params_start_, i - params_start_);
+      add_function(i, std::string_view(last_params_));
       collecting_params_ = false;
     }
 
@@ -375,7 +369,8 @@ class Scanner {
   size_t len_;
   ClassBrowserScanSink &sink_;
 
-  int line_ = 1;
+  int line_ = 1;            // line of the character at counted_to_
+  size_t counted_to_ = 0;
   bool in_php_ = false;
   bool in_line_comment_ = false;
   bool in_block_comment_ = false;
@@ -413,42 +408,40 @@ std::string classbrowser_function_text(const ClassBrowserFunction &function) {
   return text;
 }
 
-// Keys of the identity maps. No part of a key can hold a zero byte (the scanner stops at
-// the first one and paths cannot contain one), so zero bytes separate the parts; an absent
-// value and a present one are told apart by a marker byte.
-std::string ClassBrowserLists::class_key(std::string_view classname, std::string_view filename) {
-  std::string key;
-  key.reserve(classname.size() + filename.size() + 1);
-  key.append(classname).push_back('\0');
-  key.append(filename);
-  return key;
+namespace {
+
+size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+size_t hash_text(std::string_view s) { return std::hash<std::string_view>()(s); }
+size_t hash_text(std::optional<std::string_view> s) { return s ? hash_text(*s) : 0x5bd1e995u; }
+
+std::optional<std::string_view> view_of(const std::optional<std::string> &s) {
+  if (!s) return std::nullopt;
+  return std::string_view(*s);
 }
 
-std::string ClassBrowserLists::function_key(const std::optional<std::string> &classname,
-                                            std::string_view functionname, std::string_view filename,
-                                            std::optional<std::string_view> paramlist) {
-  std::string key;
-  key.reserve(functionname.size() + filename.size() + 8 + (classname ? classname->size() : 0) +
-              (paramlist ? paramlist->size() : 0));
-  key.append(functionname).push_back('\0');
-  key.push_back(paramlist ? 'p' : '-');
-  if (paramlist) key.append(*paramlist);
-  key.push_back('\0');
-  key.append(filename).push_back('\0');
-  key.push_back(classname ? 'c' : '-');
-  if (classname) key.append(*classname);
-  return key;
+}  // namespace
+
+size_t ClassBrowserLists::IdentityHash::operator()(const ClassIdentity &id) const {
+  return mix(hash_text(id.classname), hash_text(id.filename));
+}
+
+size_t ClassBrowserLists::IdentityHash::operator()(const FunctionIdentity &id) const {
+  size_t h = mix(hash_text(id.functionname), hash_text(id.paramlist));
+  return mix(mix(h, hash_text(id.filename)), hash_text(id.classname));
+}
+
+ClassBrowserLists::FunctionIdentity ClassBrowserLists::identity_of(const ClassBrowserFunction &f) {
+  return FunctionIdentity{f.functionname, view_of(f.paramlist), f.filename, view_of(f.classname)};
 }
 
 const ClassBrowserClass *ClassBrowserLists::find_class(std::string_view classname, std::string_view filename) const {
-  auto it = class_index_.find(class_key(classname, filename));
+  auto it = class_index_.find(ClassIdentity{classname, filename});
   return it == class_index_.end() ? nullptr : it->second;
 }
 
 void ClassBrowserLists::classlist_add(std::string_view classname, const std::string &filename, int line,
                                       ClassBrowserView &view) {
-  std::string key = class_key(classname, filename);
-  auto it = class_index_.find(key);
+  auto it = class_index_.find(ClassIdentity{classname, filename});
   if (it != class_index_.end()) {
     ClassBrowserClass &found = *it->second;
     found.line_number = line;
@@ -463,15 +456,14 @@ void ClassBrowserLists::classlist_add(std::string_view classname, const std::str
   record->identifierid = ++identifierid_;
   ClassBrowserClass *raw = record.get();
   classlist_.push_back(std::move(record));
-  class_index_.emplace(std::move(key), raw);
+  class_index_.emplace(ClassIdentity{raw->classname, raw->filename}, raw);
   view.class_added(*raw);
 }
 
 void ClassBrowserLists::functionlist_add(const std::optional<std::string> &classname, std::string_view functionname,
                                          const std::string &filename, int line,
                                          std::optional<std::string_view> paramlist, ClassBrowserView &view) {
-  std::string key = function_key(classname, functionname, filename, paramlist);
-  auto it = function_index_.find(key);
+  auto it = function_index_.find(FunctionIdentity{functionname, paramlist, filename, view_of(classname)});
   if (it != function_index_.end()) {
     ClassBrowserFunction &found = *it->second;
     found.line_number = line;
@@ -494,7 +486,7 @@ void ClassBrowserLists::functionlist_add(const std::optional<std::string> &class
   functionlist_.push_back(std::move(record));
   // Filed under the record's own class (none when the class was not found), as the
   // identity compares records.
-  function_index_.emplace(function_key(raw->classname, raw->functionname, raw->filename, paramlist), raw);
+  function_index_.emplace(identity_of(*raw), raw);
   view.function_added(*raw, parent);
 }
 
@@ -507,9 +499,7 @@ void ClassBrowserLists::remove_dead_wood(ClassBrowserView &view) {
   auto dead_function = [&](std::unique_ptr<ClassBrowserFunction> &f) {
     if (!f->remove) return false;
     view.function_removed(*f);
-    std::optional<std::string_view> params;
-    if (f->paramlist) params = *f->paramlist;
-    function_index_.erase(function_key(f->classname, f->functionname, f->filename, params));
+    function_index_.erase(identity_of(*f));
     return true;
   };
   functionlist_.erase(std::remove_if(functionlist_.begin(), functionlist_.end(), dead_function), functionlist_.end());
@@ -517,7 +507,7 @@ void ClassBrowserLists::remove_dead_wood(ClassBrowserView &view) {
   auto dead_class = [&](std::unique_ptr<ClassBrowserClass> &c) {
     if (!c->remove) return false;
     view.class_removed(*c);
-    class_index_.erase(class_key(c->classname, c->filename));
+    class_index_.erase(ClassIdentity{c->classname, c->filename});
     return true;
   };
   classlist_.erase(std::remove_if(classlist_.begin(), classlist_.end(), dead_class), classlist_.end());
@@ -557,9 +547,11 @@ void ClassBrowserLists::dirlist_add(std::string_view directory, const PhpExtensi
     const char *name = entry->d_name;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
     if (!extensions.matches(name)) continue;  // cheap test first; the path adds no extension
+    if (entry->d_type == DT_DIR) continue;
     path.assign(dir).append("/").append(name);
+    // Only a link or an entry of unknown kind needs a look at what it is.
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    if (entry->d_type != DT_REG && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     filelist_add(path, extensions);
   }
   closedir(handle);
@@ -589,7 +581,8 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
     return false;
   }
   size_t expected = size_t(st.st_size);
-  read_buffer_.resize(expected + 1);
+  // The buffer only grows: shrinking and growing again would clear the bytes anew.
+  if (read_buffer_.size() < expected + 1) read_buffer_.resize(expected + 1);
   size_t got = 0;
   while (got < expected) {
     ssize_t n = read(fd, read_buffer_.data() + got, expected - got);
@@ -664,21 +657,29 @@ void collect_php_files(const std::string &dir, const PhpExtensions &extensions, 
   for (const auto &sub : subdirs) collect_php_files(sub, extensions, out);
 }
 
-void put_field(std::string &line, const std::string &field) {
-  size_t start = 0;
-  for (size_t k = 0; k < field.size(); ++k) {
-    const char *escaped = nullptr;
-    switch (field[k]) {
-      case '\\': escaped = "\\\\"; break;
-      case '\t': escaped = "\\t"; break;
-      case '\n': escaped = "\\n"; break;
-      case '\r': escaped = "\\r"; break;
-      default: continue;
-    }
-    line.append(field, start, k - start).append(escaped);
-    start = k + 1;
+// The escape of a character that a field cannot hold as it is, or null.
+const char *field_escape(char c) {
+  switch (c) {
+    case '\\': return "\\\\";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    default: return nullptr;
   }
-  line.append(field, start, std::string::npos);
+}
+
+void put_field(std::string &line, const std::string &field) {
+  // Runs without anything to escape (nearly every field is one) go in one piece.
+  const char *run = field.data();
+  const char *end = run + field.size();
+  for (const char *p = run; p < end; ++p) {
+    if (static_cast<unsigned char>(*p) > '\\') continue;
+    if (const char *escaped = field_escape(*p)) {
+      line.append(run, size_t(p - run)).append(escaped);
+      run = p + 1;
+    }
+  }
+  line.append(run, size_t(end - run));
 }
 
 void put_record(std::string &out, const char *kind, const std::string &classname, const std::string &function,
@@ -697,6 +698,12 @@ void put_record(std::string &out, const char *kind, const std::string &classname
   out += '\n';
 }
 
+// The text, or an empty one when absent (without copying either).
+const std::string &or_empty(const std::optional<std::string> &text) {
+  static const std::string empty;
+  return text ? *text : empty;
+}
+
 }  // namespace
 
 std::vector<std::string> classbrowser_php_files_below(const std::string &directory, const PhpExtensions &extensions) {
@@ -707,11 +714,18 @@ std::vector<std::string> classbrowser_php_files_below(const std::string &directo
 }
 
 std::string classbrowser_dump_records(const ClassBrowserLists &lists) {
+  // Room for every record unescaped, so that the text is not copied again as it grows.
+  size_t room = 0;
+  for (const auto &c : lists.classlist()) room += c->classname.size() + c->filename.size() + 24;
+  for (const auto &f : lists.functionlist())
+    room += f->functionname.size() + or_empty(f->paramlist).size() + f->filename.size() +
+            or_empty(f->classname).size() + 24;
   std::string out;
+  out.reserve(room);
   for (const auto &c : lists.classlist()) put_record(out, "class", c->classname, "", "", c->filename, c->line_number);
   for (const auto &f : lists.functionlist())
-    put_record(out, f->classname ? "method" : "function", f->classname.value_or(""), f->functionname,
-               f->paramlist.value_or(""), f->filename, f->line_number);
+    put_record(out, f->classname ? "method" : "function", or_empty(f->classname), f->functionname,
+               or_empty(f->paramlist), f->filename, f->line_number);
   return out;
 }
 

@@ -146,17 +146,35 @@ class ClassBrowserLists {
   const ClassBrowserClass *find_class(std::string_view classname, std::string_view filename) const;
 
  private:
-  static std::string class_key(std::string_view classname, std::string_view filename);
-  static std::string function_key(const std::optional<std::string> &classname, std::string_view functionname,
-                                  std::string_view filename, std::optional<std::string_view> paramlist);
+  // Identities as views: an index key views the strings of the record it leads to, a
+  // lookup views the strings it was given, so finding a record copies nothing.
+  struct ClassIdentity {
+    std::string_view classname, filename;
+    bool operator==(const ClassIdentity &o) const { return classname == o.classname && filename == o.filename; }
+  };
+  struct FunctionIdentity {
+    std::string_view functionname;
+    std::optional<std::string_view> paramlist;  // absent and present differ; two absent are equal
+    std::string_view filename;
+    std::optional<std::string_view> classname;
+    bool operator==(const FunctionIdentity &o) const {
+      return functionname == o.functionname && paramlist == o.paramlist && filename == o.filename &&
+             classname == o.classname;
+    }
+  };
+  struct IdentityHash {
+    size_t operator()(const ClassIdentity &id) const;
+    size_t operator()(const FunctionIdentity &id) const;
+  };
+  static FunctionIdentity identity_of(const ClassBrowserFunction &f);
 
   std::vector<std::unique_ptr<ClassBrowserFunction>> functionlist_;
   std::vector<std::unique_ptr<ClassBrowserClass>> classlist_;
   std::vector<ClassBrowserFile> filelist_;
   std::unordered_set<std::string> listed_names_;  // file names of filelist_, ASCII lower case
   int identifierid_ = 0;
-  std::unordered_map<std::string, ClassBrowserClass *> class_index_;
-  std::unordered_map<std::string, ClassBrowserFunction *> function_index_;
+  std::unordered_map<ClassIdentity, ClassBrowserClass *, IdentityHash> class_index_;
+  std::unordered_map<FunctionIdentity, ClassBrowserFunction *, IdentityHash> function_index_;
   std::vector<char> read_buffer_;
 };
 

@@ -205,7 +205,8 @@ TEST(ScannerAgreesWithReference, OnRandomTextBuiltFromTheScannersTokens) {
   static const char *const tokens[] = {
       "<?", "<?php\n", "?>", "class ", "Class ", "CLASS\t", "function ", "FUNCTION ", "myclass ", "$class ",
       " ", "  ", "\t", "\n", "\r\n", "{", "}", "(", ")", "'", "\"", "\\", "//", "/*", "*/", "*", "/",
-      "#", "$", "&", "foo", "A", "_x9", "s", "n", ";", "=", "->", "array(", "?", ">", "<", "Bar{"};
+      "#", "$", "&", "foo", "A", "_x9", "s", "n", "o", "ss", "On", "unction ", "xclass ", ";", "=", "->",
+      "array(", "?", ">", "<", "Bar{"};
   const size_t n_tokens = sizeof(tokens) / sizeof(tokens[0]);
   GRand *rand = g_rand_new_with_seed(20261222);
   for (int doc = 0; doc < 4000; ++doc) {
