@@ -35,3 +35,32 @@ function(suite_add_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# suite_add_test_folder(<program> <libs...>)
+#
+# Registers every <name>_test.cpp of the calling folder as the test <program>_<name>,
+# linked with the given libraries and labelled <program>; every <name>_xtest.cpp
+# likewise, with a virtual X server of its own (tests that send keys or move the focus).
+function(suite_add_test_folder program)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB xtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_xtest.cpp)
+  foreach(src ${tests} ${xtests})
+    get_filename_component(name ${src} NAME_WE)
+    set(own_display)
+    if(name MATCHES "_xtest$")
+      set(own_display OWN_DISPLAY)
+    endif()
+    suite_add_test(NAME ${program}_${name} SOURCES ${src} LIBS ${ARGN} LABELS ${program} ${own_display})
+  endforeach()
+endfunction()
+
+# suite_add_subfolders(): adds every subfolder of the calling folder that has a
+# CMakeLists.txt (one per program under data/ and bench/).
+function(suite_add_subfolders)
+  file(GLOB subdirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(sub ${subdirs})
+    if(IS_DIRECTORY ${sub} AND EXISTS ${sub}/CMakeLists.txt)
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endfunction()
