@@ -164,13 +164,16 @@ void run_update() {
 
   PhpExtensions extensions(preferences.php_file_extensions);
   records.filelist_clear();
+  // Tabs of one folder share its listing: a second read of it would only find names
+  // already listed.
+  std::unordered_set<std::string> directories_read;
   for (GSList *node = editors; node; node = node->next) {
     const Editor *editor = static_cast<const Editor *>(node->data);
     if (!editor->file_fullname) continue;
     const gchar *name = editor->file_fullname->str;
     records.filelist_add(name, extensions);
     g_autofree gchar *directory = g_path_get_dirname(name);
-    records.dirlist_add(directory, extensions);
+    if (directories_read.insert(directory).second) records.dirlist_add(directory, extensions);
   }
   records.filelist_refresh();
   records.mark_all_for_removal();

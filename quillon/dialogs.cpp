@@ -1,3 +1,5 @@
+// Question boxes, the unsaved-changes box, file choosers and error boxes. With a
+// hook installed (the tests' answerer) each request goes to it instead of a dialog.
 #include "dialogs.h"
 
 #include <glib/gi18n.h>

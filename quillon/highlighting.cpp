@@ -208,13 +208,10 @@ GtkScintilla *tab_widget(Editor *editor) {
   return GTK_SCINTILLA(editor->scintilla);
 }
 
-// The PHP, C/C++, Perl and Python tab forms hand the widget-level set-up a snapshot
-// of the live settings.
-void set_up_with_snapshot(Editor *editor, void (*set_up)(GtkScintilla *, const Preferences &)) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) {
-    const Preferences snapshot = preferences;
-    set_up(scintilla, snapshot);
-  }
+// The tab forms run the widget-level set-up on the tab's widget with the live
+// settings; a tab without an editing widget is left alone.
+void set_up_tab(Editor *editor, void (*set_up)(GtkScintilla *, const Preferences &)) {
+  if (GtkScintilla *scintilla = tab_widget(editor)) set_up(scintilla, preferences);
 }
 
 void css_set_lexer(GtkScintilla *scintilla, const Preferences &settings) {
@@ -291,21 +288,9 @@ void scintilla_python_set_lexer(GtkScintilla *scintilla, const Preferences &sett
   set_up_language(scintilla, settings, python, python_styles);
 }
 
-void tab_php_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_php_set_lexer); }
-
-void tab_cxx_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_cxx_set_lexer); }
-
-void tab_perl_set_lexer(Editor *editor) { set_up_with_snapshot(editor, scintilla_perl_set_lexer); }
-
-void tab_python_set_lexer(Editor *editor) {
-  set_up_with_snapshot(editor, scintilla_python_set_lexer);
-}
-
-// CSS and SQL read the live settings directly.
-void tab_css_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) css_set_lexer(scintilla, preferences);
-}
-
-void tab_sql_set_lexer(Editor *editor) {
-  if (GtkScintilla *scintilla = tab_widget(editor)) sql_set_lexer(scintilla, preferences);
-}
+void tab_php_set_lexer(Editor *editor) { set_up_tab(editor, scintilla_php_set_lexer); }
+void tab_css_set_lexer(Editor *editor) { set_up_tab(editor, css_set_lexer); }
+void tab_sql_set_lexer(Editor *editor) { set_up_tab(editor, sql_set_lexer); }
+void tab_cxx_set_lexer(Editor *editor) { set_up_tab(editor, scintilla_cxx_set_lexer); }
+void tab_perl_set_lexer(Editor *editor) { set_up_tab(editor, scintilla_perl_set_lexer); }
+void tab_python_set_lexer(Editor *editor) { set_up_tab(editor, scintilla_python_set_lexer); }

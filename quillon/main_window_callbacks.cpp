@@ -48,9 +48,17 @@ std::string selected_text(Editor *editor) {
   return std::string(text, static_cast<size_t>(length));
 }
 
-gboolean name_exists(const std::string &name) {
-  g_autoptr(GFile) file = name_to_gfile(name.c_str());
-  return g_file_query_exists(file, nullptr);
+// The folder of a tab's full name, with its trailing "/".
+std::string folder_of(const gchar *name) {
+  GString *folder = get_folder(name);
+  std::string text = folder->str;
+  g_string_free(folder, TRUE);
+  return text;
+}
+
+// Save As and Rename onto a file that exists ask first.
+gint ask_overwrite() {
+  return dialogs_ask_yes_no("", _("This file already exists, are you sure you want to overwrite it?"));
 }
 
 std::string last_opened_folder() {
@@ -151,9 +159,7 @@ void on_new1_activate(GtkWidget *, gpointer) { tab_create_new(KIND_PLAIN, nullpt
 void on_open1_activate(GtkWidget *, gpointer) {
   std::string folder;
   if (current() && current()->file_fullname) {
-    GString *tab_folder = get_folder(current()->file_fullname->str);
-    folder = tab_folder->str;
-    g_string_free(tab_folder, TRUE);
+    folder = folder_of(current()->file_fullname->str);
   } else {
     folder = last_opened_folder();
   }
@@ -183,16 +189,14 @@ void on_openselected1_activate(GtkWidget *, gpointer) {
         printf("DEBUG: main_window_callbacks:on_selected1_activate (opened_from) :file->str: %s\n",
                folder.c_str());
     } else {
-      GString *tab_folder = get_folder(tab->file_fullname->str);
-      folder = tab_folder->str;
-      g_string_free(tab_folder, TRUE);
+      folder = folder_of(tab->file_fullname->str);
       if (DEBUG_MODE)
         printf("DEBUG: main_window_callbacks:on_selected1_activate:file->str: %s\n",
                folder.c_str());
     }
     std::string candidate =
         selected.find("://") != std::string::npos ? selected : folder + selected;
-    if (name_exists(candidate)) switch_to_file_or_open(candidate.c_str(), 0);
+    if (name_exists(candidate.c_str())) switch_to_file_or_open(candidate.c_str(), 0);
   }
 }
 
@@ -239,9 +243,7 @@ void save_file_as_ok(const gchar *uri) {
   Editor *editor = current_editing_tab();
   if (!editor) return;
   if (name_exists(uri)) {
-    save_file_as_confirm_overwrite(
-        dialogs_ask_yes_no("", _("This file already exists, are you sure you want to overwrite it?")),
-        uri);
+    save_file_as_confirm_overwrite(ask_overwrite(), uri);
     return;
   }
   rename_current_tab(uri);
@@ -280,9 +282,7 @@ void on_rename1_activate(GtkWidget *, gpointer) {
 
 void rename_file_ok(const gchar *uri) {
   if (name_exists(uri)) {
-    rename_file_overwrite_confirm(
-        dialogs_ask_yes_no("", _("This file already exists, are you sure you want to overwrite it?")),
-        uri);
+    rename_file_overwrite_confirm(ask_overwrite(), uri);
     return;
   }
   rename_file(uri);

@@ -71,8 +71,7 @@
   X(sql_operator,            "SQL Operator",                             0, 16777215, FALSE, FALSE, FALSE) \
   X(sql_comment,             "SQL Comment",                        8421504, 16777215, FALSE, TRUE , FALSE)
 
-// The preferences record. Copies are plain value copies (the dialog's working copy,
-// the snapshots handed to the highlighting set-ups).
+// The preferences record. Copies are plain value copies (the dialog's working copy).
 struct Preferences {
   // Style section default_style, general keys.
   gint default_style_selection;  // selection colour (stored, not applied)

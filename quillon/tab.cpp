@@ -218,6 +218,13 @@ void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data) {
     gnome_vfs_print_error(error, name);
 }
 
+// A load that failed before its read began (the file's size unknown or too large).
+void fail_load_before_read(Editor *editor, const GError *error) {
+  editor->load_failed = 1;
+  gnome_vfs_print_error(error, editor->file_fullname->str);
+  tab_io_finished(editor);
+}
+
 // Starts the load of a tab whose turn it is.
 void tab_load_file_now(Editor *editor) {
   GtkScintilla *scintilla = sci(editor);
@@ -230,18 +237,14 @@ void tab_load_file_now(Editor *editor) {
   g_autoptr(GFileInfo) info =
       g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, &error);
   if (!info) {
-    editor->load_failed = 1;
-    gnome_vfs_print_error(error, name);
-    tab_io_finished(editor);
+    fail_load_before_read(editor, error);
     return;
   }
   editor->file_size = g_file_info_get_size(info);
   if (editor->file_size < 0 || editor->file_size >= G_MAXINT) {
     g_autoptr(GError) too_large =
         g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, _("The file is too large to load"));
-    editor->load_failed = 1;
-    gnome_vfs_print_error(too_large, name);
-    tab_io_finished(editor);
+    fail_load_before_read(editor, too_large);
     return;
   }
   if (!editor->io_cancellable) editor->io_cancellable = g_cancellable_new();
@@ -473,14 +476,9 @@ void tab_free_editor(Editor *editor) {
 gint tab_create_new(gint kind, GString *name) {
   if (DEBUG_MODE && name) printf("DEBUG: tab:tab_create_new:filename->str: %s\n", name->str);
 
-  Editor *editor = nullptr;
   g_autofree gchar *full_name = nullptr;
   gboolean exists = FALSE;
-  if (!name) {
-    close_saved_empty_Untitled();
-    editor = tab_new_editor();
-    editor->kind = kind;
-  } else {
+  if (name) {
     full_name = absolute_name(name->str);
     exists = name_exists(full_name);
     if (!exists && kind != KIND_HELP) {
@@ -489,10 +487,10 @@ gint tab_create_new(gint kind, GString *name) {
           name->str);
       if (dialogs_ask_yes_no(_("File not found"), text) != DIALOG_YES) return 0;
     }
-    close_saved_empty_Untitled();
-    editor = tab_new_editor();
-    editor->kind = kind;
   }
+  close_saved_empty_Untitled();
+  Editor *editor = tab_new_editor();
+  editor->kind = kind;
 
   if (kind == KIND_HELP) {
     if (!tab_create_help(editor, name)) {
@@ -529,7 +527,6 @@ gint tab_create_new(gint kind, GString *name) {
       editor->untitled = 1;
     }
 
-    if (!gtk_widget_get_visible(editor->scintilla)) gtk_widget_show(editor->scintilla);
     GtkNotebook *notebook = GTK_NOTEBOOK(main_window.notebook);
     gtk_notebook_append_page(notebook, editor->scintilla, editor->label);
     gtk_scintilla_set_save_point(sci(editor));
@@ -738,30 +735,25 @@ static void tab_set_folding_margin(Editor *editor) {
   connect_once(editor->scintilla, "margin_click", G_CALLBACK(margin_clicked));
 }
 
+// A tab's language: the highlighting set-up of the editing widget and the kind
+// change together.
+static void set_editor_language(Editor *editor, void (*set_lexer)(Editor *), gint kind) {
+  set_lexer(editor);
+  editor->kind = kind;
+}
+
 void set_editor_to_php(Editor *editor) {
-  tab_php_set_lexer(editor);
-  editor->kind = KIND_PHP;
+  set_editor_language(editor, tab_php_set_lexer, KIND_PHP);
   tab_set_folding_margin(editor);
 }
-void set_editor_to_css(Editor *editor) {
-  tab_css_set_lexer(editor);
-  editor->kind = KIND_CSS;
-}
-void set_editor_to_sql(Editor *editor) {
-  tab_sql_set_lexer(editor);
-  editor->kind = KIND_SQL;
-}
-void set_editor_to_cxx(Editor *editor) {
-  tab_cxx_set_lexer(editor);
-  editor->kind = KIND_CXX;
-}
+void set_editor_to_css(Editor *editor) { set_editor_language(editor, tab_css_set_lexer, KIND_CSS); }
+void set_editor_to_sql(Editor *editor) { set_editor_language(editor, tab_sql_set_lexer, KIND_SQL); }
+void set_editor_to_cxx(Editor *editor) { set_editor_language(editor, tab_cxx_set_lexer, KIND_CXX); }
 void set_editor_to_perl(Editor *editor) {
-  tab_perl_set_lexer(editor);
-  editor->kind = KIND_PERL;
+  set_editor_language(editor, tab_perl_set_lexer, KIND_PERL);
 }
 void set_editor_to_python(Editor *editor) {
-  tab_python_set_lexer(editor);
-  editor->kind = KIND_PYTHON;
+  set_editor_language(editor, tab_python_set_lexer, KIND_PYTHON);
 }
 
 void tab_set_general_scintilla_properties(Editor *editor) {

@@ -1,3 +1,5 @@
+// The editor's name and path functions: resolving relative names, full names,
+// folders, local paths and extension lists. None of them needs a display.
 #include "paths.h"
 
 #include <cerrno>

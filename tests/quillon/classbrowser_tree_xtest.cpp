@@ -7,26 +7,16 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "classbrowser.h"
 #include "config_store.h"
-#include "dialogs.h"
-#include "editor.h"
-#include "gtkscintilla.h"
-#include "gui_test_util.h"
-#include "main_window.h"
-#include "main_window_callbacks.h"
-#include "preferences.h"
-#include "tab.h"
+#include "editor_test_fixture.h"
 
 namespace {
 
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using namespace editor_test;
 
 GtkTreeModel *model() { return GTK_TREE_MODEL(main_window.classbrowser_store); }
 
@@ -83,14 +73,6 @@ gint row_id(const std::string &text) {
   return find_row(text, &iter) ? row_at(&iter).id : -1;
 }
 
-bool settle() {
-  return suite_test::iterate_until([] {
-    for (GSList *item = editors; item; item = item->next)
-      if (static_cast<Editor *>(item->data)->io_pending) return false;
-    return true;
-  });
-}
-
 std::string label_text() { return gtk_label_get_text(GTK_LABEL(main_window.classbrowser_label)); }
 
 GdkEventButton button_event(GdkEventType type) {
@@ -100,46 +82,21 @@ GdkEventButton button_event(GdkEventType type) {
   return event;
 }
 
-class ClassBrowserTest : public ::testing::Test {
+// Every test starts with the browser shown, over the default PHP extensions, and
+// ends with an update over no tabs, which must leave the tree empty.
+class ClassBrowserTest : public EditorFolderTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!suite_test::have_display() || main_window.window) return;
-    preferences_load();
-    main_window_create();
-    suite_test::drain_events();
-  }
-
   void SetUp() override {
-    SUITE_REQUIRE_DISPLAY();
-    g_autofree gchar *made = g_dir_make_tmp("cbtree-XXXXXX", nullptr);
-    dir = made;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    dialogs_set_hook([](const DialogRequest &) { return DialogAnswer{}; });
+    EditorFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     preferences.php_file_extensions = CLASSBROWSER_DEFAULT_PHP_EXTENSIONS;
     if (gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)) == 0) classbrowser_show();
   }
 
-  void TearDown() override {
-    settle();
-    close_all_tabs();
+  void after_tabs_closed() override {
     classbrowser_update();  // no tabs: everything goes
     EXPECT_TRUE(tree_lines().empty());
-    dialogs_set_hook({});
-    suite_test::drain_events();
-    ASSERT_EQ(chdir("/"), 0);
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
   }
-
-  std::string path(const std::string &name) { return dir + "/" + name; }
-
-  Editor *open(const std::string &file) {
-    switch_to_file_or_open(file.c_str(), 0);
-    EXPECT_TRUE(settle());
-    return main_window.current_editor;
-  }
-
-  std::string dir;
 };
 
 TEST_F(ClassBrowserTest, ClassesSortedFirstThenFunctionsMethodsUnderTheirClass) {

@@ -6,67 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <glib/gstdio.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <deque>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config_store.h"
-#include "dialogs.h"
-#include "editor.h"
-#include "gtkscintilla.h"
-#include "gui_test_util.h"
-#include "main_window.h"
-#include "main_window_callbacks.h"
-#include "preferences.h"
-#include "tab.h"
+#include "editor_test_fixture.h"
+#include "file_size_limit.h"
 
 namespace {
 
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-bool file_exists(const std::string &path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
-
-std::string full(const std::string &path) { return "file://" + path; }
-
-Editor *tab(guint index) { return static_cast<Editor *>(g_slist_nth_data(editors, index)); }
-guint tab_count() { return g_slist_length(editors); }
-
-std::string text_of(Editor *editor) {
-  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
-  const gint length = gtk_scintilla_get_length(sci);
-  g_autofree gchar *text = gtk_scintilla_get_text_range(sci, 0, length, nullptr);
-  return text;
-}
-
-void set_text(Editor *editor, const std::string &text) {
-  gtk_scintilla_set_text(GTK_SCINTILLA(editor->scintilla), text.c_str());
-}
-
-std::string title() { return gtk_window_get_title(GTK_WINDOW(main_window.window)); }
-
-// Waits until every load and write of the tabs has completed.
-bool settle() {
-  return suite_test::iterate_until([] {
-    for (GSList *item = editors; item; item = item->next)
-      if (static_cast<Editor *>(item->data)->io_pending) return false;
-    return true;
-  });
-}
+using namespace editor_test;
 
 // A manual-page tab as the help browser makes one: no editing widget, a page of
 // its own in the notebook, and a saved flag nobody keeps up to date.
@@ -86,59 +37,7 @@ Editor *add_help_tab(const char *topic) {
   return help;
 }
 
-class FileCommands : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!suite_test::have_display() || main_window.window) return;
-    preferences_load();
-    main_window_create();
-  }
-
-  void SetUp() override {
-    SUITE_REQUIRE_DISPLAY();
-    g_autofree gchar *made = g_dir_make_tmp("filecmd-XXXXXX", nullptr);
-    dir = made;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    dialogs_set_hook([this](const DialogRequest &request) {
-      asked.push_back(request);
-      if (request.kind == DialogKind::Error || answers.empty()) return DialogAnswer{};
-      DialogAnswer answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-  }
-
-  void TearDown() override {
-    settle();
-    close_all_tabs();
-    dialogs_set_hook({});
-    suite_test::drain_events();
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
-  }
-
-  std::string path(const std::string &name) { return dir + "/" + name; }
-
-  Editor *open(const std::string &name) {
-    switch_to_file_or_open(name.c_str(), 0);
-    EXPECT_TRUE(settle());
-    return main_window.current_editor;
-  }
-
-  void answer(int response, std::vector<std::string> names = {}) {
-    answers.push_back(DialogAnswer{response, std::move(names)});
-  }
-
-  size_t count_asked(DialogKind kind) const {
-    size_t n = 0;
-    for (const auto &request : asked) n += request.kind == kind;
-    return n;
-  }
-
-  std::string dir;
-  std::deque<DialogAnswer> answers;
-  std::vector<DialogRequest> asked;
-};
+using FileCommands = EditorFolderTest;
 
 // Save As detects the language again, but only PHP and CSS, and after an
 // overwrite question only PHP. The file the tab came from is never touched.
@@ -267,17 +166,12 @@ TEST_F(FileCommands, SaveAllKeepsAFileWhoseWriteFailsWhole) {
   Editor *small = open(path("small.txt"));
   set_text(big, std::string(256 * 1024, 'x'));
   set_text(small, "small, edited");
-  struct rlimit old_limit {};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 4096;
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  on_saveall1_activate(nullptr, nullptr);
-  const bool settled = settle();
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
-  ASSERT_TRUE(settled);
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.in_force());
+    on_saveall1_activate(nullptr, nullptr);
+    ASSERT_TRUE(settle());
+  }
   EXPECT_EQ(read_file(path("big.txt")), "ORIGINAL");
   EXPECT_EQ(big->saved, 0);
   EXPECT_EQ(read_file(path("small.txt")), "small, edited");

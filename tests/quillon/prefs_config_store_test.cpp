@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -210,20 +209,16 @@ TEST_F(ConfigStoreTest, AFailedSyncReportsAnErrorAndKeepsTheOldFile) {
   config_set_string("Quillon/defaults/php_file_extensions", std::string(4096, 'x').c_str());
   config_set_int("Quillon/defaults/tabsize", 7);
 
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit tiny = saved;
-  tiny.rlim_cur = 64;
-  void (*previous_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-
-  testing::internal::CaptureStdout();
-  const gboolean written = config_sync();
-  fflush(stdout);
-  const std::string output = testing::internal::GetCapturedStdout();
-
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous_handler);
+  gboolean written;
+  std::string output;
+  {
+    editor_test::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.in_force());
+    testing::internal::CaptureStdout();
+    written = config_sync();
+    fflush(stdout);
+    output = testing::internal::GetCapturedStdout();
+  }
 
   EXPECT_FALSE(written);
   EXPECT_EQ(output.rfind("ERROR: ", 0), 0u) << output;

@@ -4,145 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <glib/gstdio.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <clocale>
-#include <cstring>
-#include <csignal>
-#include <deque>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config_store.h"
-#include "dialogs.h"
-#include "editor.h"
-#include "gtkscintilla.h"
-#include "gui_test_util.h"
-#include "main_window.h"
-#include "main_window_callbacks.h"
+#include "editor_test_fixture.h"
+#include "file_size_limit.h"
 #include "pending_features.h"
-#include "preferences.h"
-#include "tab.h"
 
 namespace {
 
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using namespace editor_test;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-bool file_exists(const std::string &path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
-
-std::string full(const std::string &path) { return "file://" + path; }
-
-Editor *tab(guint index) { return static_cast<Editor *>(g_slist_nth_data(editors, index)); }
-guint tab_count() { return g_slist_length(editors); }
-
-std::string text_of(Editor *editor) {
-  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
-  gint length = gtk_scintilla_get_length(sci);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  gtk_scintilla_get_text(sci, length + 1, &text[0]);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-void set_text(Editor *editor, const std::string &text) {
-  gtk_scintilla_set_text(GTK_SCINTILLA(editor->scintilla), text.c_str());
-}
-
-std::string title() { return gtk_window_get_title(GTK_WINDOW(main_window.window)); }
-std::string label_markup(Editor *editor) {
-  return gtk_label_get_label(GTK_LABEL(editor->label));
-}
-
-// Waits until every load and write of the tabs has completed.
-bool settle() {
-  return suite_test::iterate_until([] {
-    for (GSList *item = editors; item; item = item->next)
-      if (static_cast<Editor *>(item->data)->io_pending) return false;
-    return true;
-  });
-}
-
-class TabTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!suite_test::have_display() || main_window.window) return;
-    preferences_load();
-    main_window_create();
-  }
-
-  void SetUp() override {
-    SUITE_REQUIRE_DISPLAY();
-    g_autofree gchar *made = g_dir_make_tmp("tabs-XXXXXX", nullptr);
-    dir = made;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    dialogs_set_hook([this](const DialogRequest &request) {
-      asked.push_back(request);
-      if (request.kind == DialogKind::Error || request.kind == DialogKind::ModalError)
-        return DialogAnswer{};
-      if (answers.empty()) return DialogAnswer{};  // closes the box / cancels the chooser
-      DialogAnswer answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-  }
-
-  void TearDown() override {
-    settle();
-    close_all_tabs();
-    tab_wait_for_writes();
-    dialogs_set_hook({});
-    suite_test::drain_events();
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
-  }
-
-  std::string path(const std::string &name) { return dir + "/" + name; }
-
-  // The names in the test folder, sorted (temporary files of writes show up here).
-  std::vector<std::string> folder_names() {
-    std::vector<std::string> names;
-    g_autoptr(GDir) folder = g_dir_open(dir.c_str(), 0, nullptr);
-    while (const gchar *name = folder ? g_dir_read_name(folder) : nullptr) names.emplace_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // Opens the file as the command line does and waits for its load.
-  Editor *open(const std::string &name) {
-    switch_to_file_or_open(name.c_str(), 0);
-    EXPECT_TRUE(settle());
-    return main_window.current_editor;
-  }
-
-  void answer(int response, std::vector<std::string> names = {}) {
-    answers.push_back(DialogAnswer{response, std::move(names)});
-  }
-
-  size_t count_asked(DialogKind kind) const {
-    size_t n = 0;
-    for (const auto &request : asked) n += request.kind == kind;
-    return n;
-  }
-
-  std::string dir;
-  std::deque<DialogAnswer> answers;
-  std::vector<DialogRequest> asked;
-};
+using TabTest = EditorFolderTest;
 
 TEST_F(TabTest, StartWithoutArgumentsShowsOneUntitledTab) {
   char program[] = "quillon";
@@ -558,17 +436,12 @@ TEST_F(TabTest, FailedSaveKeepsTheFileAndTheRedLabel) {
     }
     Editor *editor = open(path(c.opened));
     set_text(editor, std::string(256 * 1024, 'x'));
-    struct rlimit old_limit {};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    on_save1_activate(nullptr, nullptr);
-    bool settled = settle();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
-    ASSERT_TRUE(settled);
+    {
+      FileSizeLimit limit(4096);
+      ASSERT_TRUE(limit.in_force());
+      on_save1_activate(nullptr, nullptr);
+      ASSERT_TRUE(settle());
+    }
     EXPECT_TRUE(read_file(path(c.file)) == "ORIGINAL") << read_file(path(c.file)).size() << " bytes";
     EXPECT_EQ(editor->saved, 0);
     EXPECT_EQ(label_markup(editor), std::string("<span color=\"red\">") + c.opened + "</span>");
@@ -580,7 +453,7 @@ TEST_F(TabTest, FailedSaveKeepsTheFileAndTheRedLabel) {
     if (geteuid() != 0) {
       ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
       on_save1_activate(nullptr, nullptr);
-      settled = settle();
+      const bool settled = settle();
       chmod(dir.c_str(), 0700);
       ASSERT_TRUE(settled);
       EXPECT_TRUE(read_file(path(c.file)) == "ORIGINAL");

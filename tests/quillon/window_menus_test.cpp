@@ -8,26 +8,13 @@
 #include <vector>
 
 #include "classbrowser.h"
-#include "gui_test_util.h"
-#include "main_window.h"
-#include "main_window_callbacks.h"
+#include "editor_test_fixture.h"
 #include "pending_features.h"
-#include "preferences.h"
 
 namespace {
 
-class MainWindowEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!suite_test::have_display()) return;
-    preferences_load();
-    main_window_create();
-    suite_test::drain_events();
-  }
-};
-
 const auto *const environment =
-    ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+    ::testing::AddGlobalTestEnvironment(new editor_test::MainWindowEnvironment);
 
 // One expected menu entry. An empty label is a separator; `children` describe a
 // submenu; `numbered` entries are `count` copies running the handler with their

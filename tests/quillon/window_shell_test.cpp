@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
-#include "gtkscintilla.h"
-#include "gui_test_util.h"
-#include "main_window.h"
-#include "main_window_callbacks.h"
-#include "preferences.h"
-#include "tab.h"
+#include "editor_test_fixture.h"
 
 namespace {
 
@@ -71,27 +65,11 @@ TEST(TitleShortening, DifferingPartExamples) {
 
 // ---------------------------------------------------------------- the window
 
-class MainWindowEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!suite_test::have_display()) return;
-    preferences_load();
-    main_window_create();
-    suite_test::drain_events();
-  }
-};
-
 const auto *const environment =
-    ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+    ::testing::AddGlobalTestEnvironment(new editor_test::MainWindowEnvironment);
 
-std::string title() { return gtk_window_get_title(GTK_WINDOW(main_window.window)); }
-
-std::string text_of(Editor *editor) {
-  const gint length = gtk_scintilla_get_length(GTK_SCINTILLA(editor->scintilla));
-  g_autofree gchar *text =
-      gtk_scintilla_get_text_range(GTK_SCINTILLA(editor->scintilla), 0, length, nullptr);
-  return text;
-}
+using editor_test::text_of;
+using editor_test::title;
 
 std::string write_file(const std::string &relative, const std::string &text) {
   const std::string path = std::string(g_get_tmp_dir()) + "/" + relative;
