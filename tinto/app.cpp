@@ -66,8 +66,7 @@ void on_drag_data_received(GtkWidget *, GdkDragContext *, int, int, GtkSelection
   const guchar *text = gtk_selection_data_get_data(data);
   if (!text || gtk_selection_data_get_length(data) <= 0) return;
   std::string list(reinterpret_cast<const char *>(text), gtk_selection_data_get_length(data));
-  std::string file = dropped_file_name(list.c_str());
-  if (!file.empty()) display_image_file(file.c_str());
+  tinto_open_dropped(list.c_str());
 }
 
 std::string data_file(const char *name) {
@@ -198,6 +197,12 @@ void put_string_to_appbar(const char *text) {
   run_pending_events();
 }
 
+void put_string_to_appbar_printf(const char *format, const char *arg) {
+  gchar *text = g_strdup_printf(format, arg);
+  put_string_to_appbar(text);
+  g_free(text);
+}
+
 const char *appbar_text() { return status_text.c_str(); }
 
 void set_cursor(GdkCursorType type) {
@@ -270,10 +275,10 @@ std::string dropped_file_name(const char *uri_list) {
   return file;
 }
 
-bool tinto_may_quit() {
+bool tinto_may_discard_changes(const char *question) {
   ImageInfo *ii = get_image_info();
   if (!ii->pbuf || !ii->modified) return true;
-  switch (ask_unsaved_changes(app, ii->path.c_str())) {
+  switch (ask_unsaved_changes(app, ii->path.c_str(), question)) {
     case UNSAVED_SAVE:
       return save_current_image_as("OVERWRITE");
     case UNSAVED_DISCARD:
@@ -281,6 +286,21 @@ bool tinto_may_quit() {
     default:
       return false;
   }
+}
+
+bool tinto_may_quit() { return tinto_may_discard_changes(_("Save them before quitting?")); }
+
+void tinto_replace_image_with(const char *file) {
+  // An operation in progress works on the current picture; replacing it now would
+  // pull the picture from under it.
+  if (get_image_info()->busy) return;
+  if (!tinto_may_discard_changes(_("Save them before opening another picture?"))) return;
+  display_image_file(file);
+}
+
+void tinto_open_dropped(const char *uri_list) {
+  std::string file = dropped_file_name(uri_list);
+  if (!file.empty()) tinto_replace_image_with(file.c_str());
 }
 
 void tinto_quit() {

@@ -36,6 +36,8 @@ void redraw_image(GdkPixbuf *pbuf);
 // Draws `pbuf` centred when not null, sets the meter, runs pending events.
 void show_progress(GdkPixbuf *pbuf, double fraction);
 void put_string_to_appbar(const char *text);
+// put_string_to_appbar of `format` with its one "%s" filled by `arg`.
+void put_string_to_appbar_printf(const char *format, const char *arg);
 // The text the status bar shows now.
 const char *appbar_text();
 void set_cursor(GdkCursorType type);
@@ -49,8 +51,16 @@ void filter_break_execution();
 // the screen size, for the window's dispatchers.
 OperationContext *gui_operation_context();
 
-// Asks about unsaved changes when needed; true when the program may end.
+// Asks about unsaved changes when needed (`question` ends the box's text); true
+// when the picture may be given up.
+bool tinto_may_discard_changes(const char *question);
+// The same before the program ends.
 bool tinto_may_quit();
+// Loads `file` in place of the current picture (Open, drops): nothing while an
+// operation runs, and unsaved changes are asked about first.
+void tinto_replace_image_with(const char *file);
+// A dropped URI list: its first "file://" entry replaces the picture.
+void tinto_open_dropped(const char *uri_list);
 // Leaves the main loop after tinto_may_quit agrees.
 void tinto_quit();
 

@@ -11,8 +11,5 @@ void arrange_exec(GtkMenuItem *item, const char *name);
 void border_color_select_activate(GtkMenuItem *item, const char *which);
 void on_border_wooden_color_set_activate(GtkMenuItem *item, gpointer);
 void on_border_background_color_set_activate(GtkMenuItem *item, gpointer);
-// Stores a chosen colour into the frame colour `which` (each component x 255,
-// truncated), as the dialog's OK does.
-void border_color_store(const char *which, const GdkRGBA *color);
 // The colour dialog while it is shown, or null.
 GtkWidget *border_color_dialog();

@@ -38,9 +38,9 @@ void show_error_dialog(GtkWidget *parent, const char *text) {
   show_box(parent, GTK_MESSAGE_ERROR, DialogKind::Error, text);
 }
 
-UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file) {
-  std::string text = std::string(_("The image has unsaved changes:\n")) + (file ? file : "") +
-                     _("\n\nSave them before quitting?");
+UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file, const char *question) {
+  std::string text = std::string(_("The image has unsaved changes:\n")) + (file ? file : "") + "\n\n" +
+                     (question ? question : "");
   if (dialog_hook) return static_cast<UnsavedAnswer>(dialog_hook(DialogKind::UnsavedChanges, text.c_str()));
   GtkWidget *box = gtk_message_dialog_new(parent_window(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                           GTK_BUTTONS_NONE, "%s", text.c_str());

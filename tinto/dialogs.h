@@ -17,5 +17,6 @@ void tinto_set_dialog_hook(DialogHook hook);
 // Modal boxes with one OK button; `parent` null means the application window.
 void show_message_dialog(GtkWidget *parent, const char *text);
 void show_error_dialog(GtkWidget *parent, const char *text);
-// "Save changes to ...?" with Save, Discard and Cancel.
-UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file);
+// "The image has unsaved changes: <file>" and `question`, with Save, Discard and
+// Cancel.
+UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file, const char *question);

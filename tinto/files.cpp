@@ -42,7 +42,7 @@ void display_image_file(const char *file) {
   g_object_unref(pbuf);
   menubar_hilite_control(1);
   gchar *name = g_filename_display_name(file);
-  put_string_to_appbar(printf_string(_("Loaded: %s"), name).c_str());
+  put_string_to_appbar_printf(_("Loaded: %s"), name);
   g_free(name);
 }
 
@@ -84,6 +84,8 @@ void image_changed() {
 }
 
 void revert_image() {
+  // Not while an operation works on the current picture.
+  if (get_image_info()->busy) return;
   put_string_to_appbar(_("Revert"));
   std::string path = get_image_info()->path;
   display_image_file(path.c_str());
@@ -115,7 +117,7 @@ bool save_current_image_as(const char *file) {
   ii->path = name;
   ii->modified = 0;
   tinto_refresh_title();
-  put_string_to_appbar(printf_string(_("Saved: %s"), display).c_str());
+  put_string_to_appbar_printf(_("Saved: %s"), display);
   g_free(display);
   return true;
 }
@@ -169,7 +171,7 @@ void on_open1_activate(GtkMenuItem *, gpointer) {
   if (gtk_dialog_run(GTK_DIALOG(selector)) == GTK_RESPONSE_ACCEPT) {
     gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selector));
     gtk_widget_destroy(selector);
-    if (file) display_image_file(file);
+    if (file) tinto_replace_image_with(file);
     g_free(file);
     return;
   }

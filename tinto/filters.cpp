@@ -5,22 +5,10 @@
 
 #include <glib/gi18n.h>
 
-#include <string>
-
 #include "app.h"
 #include "utils.h"
 
-namespace {
-
-void status(const char *format, const char *name) {
-  gchar *text = g_strdup_printf(format, name);
-  put_string_to_appbar(text);
-  g_free(text);
-}
-
-}  // namespace
-
-void filter_exec(GtkMenuItem *, const char *name) {
+void filter_cycle(Dispatcher family, const char *dispatcher, const char *module, const char *name) {
   ImageInfo *ii = get_image_info();
   if (ii->busy) return;
   ii->busy = 1;
@@ -30,44 +18,51 @@ void filter_exec(GtkMenuItem *, const char *name) {
   }
   set_cursor(GDK_WATCH);
   menubar_hilite_control(2);
-  status(_("%s: EXECUTING..."), name);
+  put_string_to_appbar_printf(_("%s: EXECUTING..."), name);
 
+  // The picture the cycle works on keeps its own reference: progress drawings run
+  // pending events, and nothing that happens meanwhile may free it under the recipe.
+  GdkPixbuf *target = GDK_PIXBUF(g_object_ref(ii->pbuf));
   int x = 0, y = 0, w = 0, h = 0;
-  bool has_area = get_clip_rect_area(&x, &y, &w, &h);
-  GdkPixbuf *work = has_area ? copy_area_rgb(ii->pbuf, x, y, w, h) : ii->pbuf;
-  if (!work) {
-    g_warning("filter_exec(filters): memory allocation failed");
-    has_area = false;
-    work = ii->pbuf;
-  }
+  const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
+  GdkPixbuf *work = has_area ? copy_area_rgb(target, x, y, w, h) : target;
+  // Without a copy of the selected area the operation is skipped: it must not
+  // spread from the area to the whole picture.
+  if (!work) g_warning("%s(%s): memory allocation failed", dispatcher, module);
 
-  double zoom = ii->zoom;
+  const double zoom = ii->zoom;
   view_zoom(nullptr, "100%");
 
-  const Operation *op = operation_find(Dispatcher::Filter, name);
+  const Operation *op = operation_find(family, name);
   if (!op) {
-    g_warning("filter_exec: FALIED(Internal error): %s", name);
-    if (has_area) g_object_unref(work);
-    status(_("%s: FAILED(Internal error)"), name);
+    g_warning("%s: FALIED(Internal error): %s", dispatcher, name);
+    if (has_area && work) g_object_unref(work);
+    g_object_unref(target);
+    put_string_to_appbar_printf(_("%s: FAILED(Internal error)"), name);
     set_cursor(GDK_TOP_LEFT_ARROW);
     menubar_hilite_control(3);
     ii->busy = 0;
     return;
   }
-  op->apply(work, gui_operation_context());
-
-  if (has_area) {
-    copy_rgb_into(work, 0, 0, w, h, ii->pbuf, x, y);
+  if (work) op->apply(work, gui_operation_context());
+  if (has_area && work) {
+    copy_rgb_into(work, 0, 0, w, h, target, x, y);
     g_object_unref(work);
   }
+  g_object_unref(target);
+
   show_progress(ii->pbuf, 0.0);
   gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
   view_zoom(nullptr, percent);
   g_free(percent);
   draw_clip_rect_area();
-  status(_("%s: DONE"), name);
-  image_changed();
+  put_string_to_appbar_printf(_("%s: DONE"), name);
+  if (work) image_changed();
   set_cursor(GDK_TOP_LEFT_ARROW);
   menubar_hilite_control(3);
   ii->busy = 0;
+}
+
+void filter_exec(GtkMenuItem *, const char *name) {
+  filter_cycle(Dispatcher::Filter, "filter_exec", "filters", name);
 }

@@ -4,6 +4,17 @@
 
 #include <gtk/gtk.h>
 
+#include "operations.h"
+
 // Runs the filter `name`; the menu item is ignored. Returns at once while another
 // operation runs.
 void filter_exec(GtkMenuItem *item, const char *name);
+
+// The cycle behind filter_exec, for every dispatcher whose operations change the
+// work picture in place: busy guard, watch cursor and menu state 2, "%s: EXECUTING...",
+// the work copy of the selected area, the view at 100% while `name` of `family`
+// runs, then the copy back, the zoom restored, "%s: DONE", the image marked modified
+// and menu state 3. An unknown name logs "<dispatcher>: FALIED(Internal error): %s";
+// a work copy that cannot be made logs "<dispatcher>(<module>): memory allocation
+// failed" and leaves the picture as it was.
+void filter_cycle(Dispatcher family, const char *dispatcher, const char *module, const char *name);

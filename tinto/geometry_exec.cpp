@@ -15,12 +15,6 @@ namespace {
 ScaleSettings msi;
 GtkWidget *dialog = nullptr;
 
-void status(const char *format, const char *name) {
-  gchar *text = g_strdup_printf(format, name);
-  put_string_to_appbar(text);
-  g_free(text);
-}
-
 void size_changed_status(GdkPixbuf *pb) {
   gchar *text = g_strdup_printf(_("Size changed: (%d x %d)"), gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb));
   put_string_to_appbar(text);
@@ -94,30 +88,29 @@ void on_scale_factor_ok_button_clicked() {
 // when rounding makes the two sizes disagree.
 int aspect_depth = 0;
 
+// With "Keep aspect ratio" on, a new `value` of one side (the picture's side `side`)
+// gives the other side trunc(other_side / side x value + 0.5); when that differs from
+// `*other_size`, the other spin takes it (running its own handler) and it is stored.
+void follow_aspect(int value, int side, int other_side, int *other_size, GtkAdjustment *other_adjustment) {
+  if (!msi.keep_aspect || aspect_depth > 2) return;
+  const int other = static_cast<int>(static_cast<double>(other_side) / side * value + 0.5);
+  if (other == *other_size) return;
+  aspect_depth++;
+  gtk_adjustment_set_value(other_adjustment, other);
+  aspect_depth--;
+  *other_size = other;
+}
+
 void scale_xsize_changed(GtkSpinButton *spin, gpointer) {
   msi.x_size = gtk_spin_button_get_value_as_int(spin);
-  GdkPixbuf *pb = get_pbuf();
-  if (!pb || !msi.keep_aspect || aspect_depth > 2) return;
-  const int y = static_cast<int>(static_cast<double>(gdk_pixbuf_get_height(pb)) / gdk_pixbuf_get_width(pb) * msi.x_size + 0.5);
-  if (y != msi.y_size) {
-    aspect_depth++;
-    gtk_adjustment_set_value(msi.y_adjustment, y);
-    aspect_depth--;
-    msi.y_size = y;
-  }
+  if (GdkPixbuf *pb = get_pbuf())
+    follow_aspect(msi.x_size, gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb), &msi.y_size, msi.y_adjustment);
 }
 
 void scale_ysize_changed(GtkSpinButton *spin, gpointer) {
   msi.y_size = gtk_spin_button_get_value_as_int(spin);
-  GdkPixbuf *pb = get_pbuf();
-  if (!pb || !msi.keep_aspect || aspect_depth > 2) return;
-  const int x = static_cast<int>(static_cast<double>(gdk_pixbuf_get_width(pb)) / gdk_pixbuf_get_height(pb) * msi.y_size + 0.5);
-  if (x != msi.x_size) {
-    aspect_depth++;
-    gtk_adjustment_set_value(msi.x_adjustment, x);
-    aspect_depth--;
-    msi.x_size = x;
-  }
+  if (GdkPixbuf *pb = get_pbuf())
+    follow_aspect(msi.y_size, gdk_pixbuf_get_height(pb), gdk_pixbuf_get_width(pb), &msi.x_size, msi.x_adjustment);
 }
 
 void on_button_keep_asp_clicked(GtkButton *, gpointer) { msi.keep_aspect = !msi.keep_aspect; }
@@ -160,7 +153,7 @@ void process_exec(GtkMenuItem *, const char *name) {
   ii->busy = 1;
   menubar_hilite_control(2);
   set_cursor(GDK_WATCH);
-  status(_("%s: EXECUTING..."), name);
+  put_string_to_appbar_printf(_("%s: EXECUTING..."), name);
 
   int x = 0, y = 0, w = 0, h = 0;
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
@@ -189,7 +182,7 @@ void process_exec(GtkMenuItem *, const char *name) {
   if (has_area && work) g_object_unref(work);
   if (result) g_object_unref(result);
 
-  status(_("%s: DONE"), name);
+  put_string_to_appbar_printf(_("%s: DONE"), name);
   set_cursor(GDK_TOP_LEFT_ARROW);
   menubar_hilite_control(3);
   // Nothing changed when there was no result, so the picture keeps its mark.

@@ -6,7 +6,15 @@
 #include <clocale>
 
 #include "app.h"
+#include "arrange.h"
 #include "batch.h"
+
+namespace {
+
+// The settings that live for the whole run start at their defaults.
+void tinto_init() { border_settings_init(); }
+
+}  // namespace
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
@@ -20,6 +28,7 @@ int main(int argc, char **argv) {
   if (options.batch) return batch_run(options);
 
   gtk_init(&argc, &argv);
+  tinto_init();
   create_app();
   gtk_widget_show(app);
   if (argc > 1) display_image_file(argv[1]);

@@ -8,37 +8,30 @@
 #include "sort.h"
 #include "utils.h"
 
-namespace {
-
-void status(const char *format, const char *name) {
-  gchar *text = g_strdup_printf(format, name);
-  put_string_to_appbar(text);
-  g_free(text);
-}
-
-}  // namespace
-
 void sort_exec(GtkMenuItem *, const char *name) {
   ImageInfo *ii = get_image_info();
   if (!ii->pbuf) return;
   menubar_hilite_control(2);
   set_cursor(GDK_WATCH);
-  status(_("%s: DEMONSTRATION..."), name);
+  put_string_to_appbar_printf(_("%s: DEMONSTRATION..."), name);
 
   int x = 0, y = 0, w = 0, h = 0;
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
-  GdkPixbuf *pixbuf = has_area ? copy_area_rgb(ii->pbuf, x, y, w, h) : ii->pbuf;
+  // The frames run pending events, and a picture dropped on the window meanwhile
+  // replaces the record's picture: the demonstration keeps its own reference so that
+  // it never draws into a released one.
+  GdkPixbuf *pixbuf = has_area ? copy_area_rgb(ii->pbuf, x, y, w, h) : GDK_PIXBUF(g_object_ref(ii->pbuf));
   if (pixbuf) {
     redraw_image(pixbuf);
     sort_demonstrate(name, pixbuf, gui_operation_context());
-    if (has_area) g_object_unref(pixbuf);
+    g_object_unref(pixbuf);
   } else {
     g_warning("sort_process(sort): memory allocation failed(a)");
   }
   // Back to the image as displayed, with the selection band.
   tinto_view_shown();
   draw_clip_rect_area();
-  status(_("%s: DONE"), name);
+  put_string_to_appbar_printf(_("%s: DONE"), name);
   set_cursor(GDK_TOP_LEFT_ARROW);
   menubar_hilite_control(3);
 }

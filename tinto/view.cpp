@@ -103,13 +103,6 @@ void recentre() {
   ii->offset_y = oy;
 }
 
-void show_area_status() {
-  int x, y, w, h;
-  if (!get_clip_rect_area(&x, &y, &w, &h)) return;
-  gchar *text = g_strdup_printf(_("Area: (%d, %d)-(%d x %d)"), x, y, w, h);
-  put_string_to_appbar(text);
-  g_free(text);
-}
 
 }  // namespace
 
@@ -235,7 +228,8 @@ gboolean on_drawing_area_button_press(GtkWidget *, GdkEventButton *ev, gpointer)
   }
   if (ev->button == 2) {
     int x, y, w, h;
-    if (!get_clip_rect_area(&x, &y, &w, &h)) return TRUE;
+    // A crop replaces the picture, which a running operation still works on.
+    if (ii->busy || !get_clip_rect_area(&x, &y, &w, &h)) return TRUE;
     GdkPixbuf *crop = copy_area_rgb(ii->pbuf, x, y, w, h);
     if (!crop) return TRUE;
     update_pbuf(crop);
@@ -267,7 +261,9 @@ gboolean on_drawing_area_motion(GtkWidget *, GdkEventMotion *ev, gpointer) {
   ii->area_h = y - ii->area_y;
   int ax, ay, aw, ah;
   if (get_clip_rect_area(&ax, &ay, &aw, &ah)) {
-    show_area_status();
+    gchar *text = g_strdup_printf(_("Area: (%d, %d)-(%d x %d)"), ax, ay, aw, ah);
+    put_string_to_appbar(text);
+    g_free(text);
     ii->drawn_w = ii->area_w;
     ii->drawn_h = ii->area_h;
     queue_redraw();

@@ -1,8 +1,12 @@
-// Arrangements and frames on small pictures, against the expected pixels worked out
-// by hand from the rules of each pattern.
+// Arrangements and frames on small pictures: the edge cases worked out by hand, and
+// every building block against a plain pixel-by-pixel computation of its rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "arrange.h"
 #include "operations.h"
@@ -205,6 +209,323 @@ TEST_F(ArrangeTest, CorrugationOffsetsStayInTheirRanges) {
   for (int r = 0; r < 20; r++)
     for (int c = 0; c < 20; c++) changed |= rgb(pb.get(), r, c) != Rgb{128, 128, 128};
   EXPECT_TRUE(changed);
+}
+
+
+// ---------------------------------------------------------------------------------
+// Every building block against a plain computation of its rules on a grid of colours.
+
+// The colours of a picture, row by row.
+struct Grid {
+  int w, h;
+  std::vector<Rgb> px;
+  Rgb &at(int r, int c) { return px[static_cast<size_t>(r) * w + c]; }
+  bool inside(int r, int c) const { return r >= 0 && r < h && c >= 0 && c < w; }
+};
+
+Grid grid_of(GdkPixbuf *pb) {
+  Grid g{gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb), {}};
+  for (int r = 0; r < g.h; r++)
+    for (int c = 0; c < g.w; c++) g.px.push_back(rgb(pb, r, c));
+  return g;
+}
+
+// The picture shows exactly the grid's colours, and alpha (200 in the fixtures) stays.
+::testing::AssertionResult shows(GdkPixbuf *pb, Grid &want) {
+  if (gdk_pixbuf_get_width(pb) != want.w || gdk_pixbuf_get_height(pb) != want.h)
+    return ::testing::AssertionFailure() << "size differs";
+  const bool alpha = gdk_pixbuf_get_has_alpha(pb);
+  for (int r = 0; r < want.h; r++)
+    for (int c = 0; c < want.w; c++) {
+      const Rgb got = rgb(pb, r, c), exp = want.at(r, c);
+      if (got != exp)
+        return ::testing::AssertionFailure() << "pixel (" << r << ", " << c << ") is " << got[0] << "," << got[1]
+                                             << "," << got[2] << " instead of " << exp[0] << "," << exp[1] << ","
+                                             << exp[2];
+      if (alpha && px(pb, r, c)[3] != 200) return ::testing::AssertionFailure() << "alpha changed at " << r << "," << c;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+int clamp_byte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+void add(Rgb &p, int d) {
+  for (int &ch : p) ch = clamp_byte(ch + d);
+}
+const Rgb kWood = {120, 40, 0};
+
+void ref_glassblock(Grid &g, bool by_row, int a, int b) {
+  for (int r = 0; r < g.h; r++)
+    for (int c = 0; c < g.w; c++) {
+      const int i = by_row ? r : c;
+      const double d = ((a - (i % a) - 1) / static_cast<double>(a - 1) - 0.5) * b;
+      for (int &ch : g.at(r, c)) ch = clamp_byte(static_cast<int>(ch + d));
+    }
+}
+
+// The corrugation offsets with their own phase shift, drawing from `random` in the
+// same order as the rule.
+struct RefDrift {
+  int shift = 0;
+  int operator()(int a, int b) {
+    if (a % b == b - 1) shift = static_cast<int>(random() * 3.0 / 2147483647.0);
+    const int m = (a + shift) % b;
+    const double r = static_cast<double>(random());
+    if (m == 0) return static_cast<int>(r * 100.0 / -2147483647.0 + 50.0);
+    if (m == 1) return static_cast<int>(r * 50.0 / -2147483647.0 + 15.0);
+    if (m == b - 2) return static_cast<int>(r * 50.0 / -2147483647.0 + 35.0);
+    if (m == b - 1) return static_cast<int>(r * 100.0 / 2147483647.0);
+    return static_cast<int>(r * 50.0 / -2147483647.0 + 25.0);
+  }
+};
+
+void ref_puzzle(Grid &g) {
+  const Grid s = g;
+  int table[25];
+  for (int k = 0; k < 25; k++) table[k] = k;
+  for (int k = 0; k < 25; k++) std::swap(table[k], table[std::min(24, static_cast<int>(random() * 25.0 / 2147483647.0))]);
+  const int tw = g.w / 5, th = g.h / 5;
+  for (int t = 0; t < 25; t++) {
+    const int u = table[t], tr = t / 5, tc = t % 5;
+    for (int i = 0; i < th; i++)
+      for (int j = 0; j < tw; j++)
+        g.at(tr * th + i, tc * tw + j) = s.px[static_cast<size_t>((u / 5) * th + i) * s.w + (u % 5) * tw + j];
+  }
+}
+
+void ref_wooden(Grid &g, int n) {
+  for (int r = 0; r < g.h; r++)
+    for (int c = 0; c < g.w; c++)
+      if (r < n || r >= g.h - n || c < n || c >= g.w - n) g.at(r, c) = kWood;
+}
+
+void ref_transparent(Grid &g, int n) {
+  const int W = g.w, H = g.h;
+  auto change = [&](int r, int c, int d) {
+    if (g.inside(r, c)) add(g.at(r, c), d);
+  };
+  if (n < H - n) {
+    for (int y = n; y < H - n; y++)
+      for (int k = 0; k < n; k++) {
+        change(y, k, 5 * k);
+        change(y, W - n + k, 5 * (n - k));
+      }
+    for (int y = n; y < H - n; y++) {
+      change(y, n, -30), change(y, n + 1, -20), change(y, n + 2, -10);
+      change(y, W - n, -30), change(y, W - n - 1, -20), change(y, W - n - 2, -10);
+    }
+  }
+  for (int x = n; x < W - n; x++)
+    for (int k = 0; k < n; k++) {
+      change(k, x, 5 * k);
+      change(H - n + k, x, 5 * (n - k));
+    }
+  for (int x = n; x < W - n; x++) {
+    change(n, x, -30), change(n + 1, x, -20), change(n + 2, x, -10);
+    change(H - n, x, -30), change(H - n - 1, x, -20), change(H - n - 2, x, -10);
+  }
+  for (int m = 0; m < n; m++)
+    for (int e = 0; e < n; e++) {
+      change(m, e, 5 * (m + e - n));
+      change(m, W - n + e, 5 * (m - e));
+      change(H - n + m, e, 5 * (e - m));
+      change(H - n + m, W - n + e, 5 * (n - m - e));
+    }
+}
+
+void ref_gradation(Grid &g, Rgb b) {
+  const int n = std::max(g.w, g.h) / 50;
+  if (n == 0) return;
+  auto weight = [n](int i, int size) {
+    const int d = i < n ? i : size - 1 - i;
+    return n == 1 ? 1.0 : 1 - d / static_cast<double>(n - 1);
+  };
+  auto blend = [&](Rgb &p, double w) {
+    for (int k = 0; k < 3; k++) p[k] = static_cast<int>(p[k] + (b[k] - p[k]) * w);
+  };
+  for (int r = 0; r < g.h; r++)
+    for (int c = 0; c < g.w; c++) {
+      if (r < n || r >= g.h - n) blend(g.at(r, c), weight(r, g.h));
+      if (c < n || c >= g.w - n) blend(g.at(r, c), weight(c, g.w));
+    }
+}
+
+void ref_shade(Grid &g) {
+  const int n = std::max(g.w, g.h) / 50;
+  for (int i = 0; i < n; i++)
+    for (int c = i; c <= g.w - 1 - i; c++) {
+      add(g.at(i, c), 50);
+      add(g.at(g.h - 1 - i, c), -50);
+    }
+  for (int i = 0; i < n; i++)
+    for (int r = i; r <= g.h - 1 - i; r++) {
+      add(g.at(r, i), 50);
+      add(g.at(r, g.w - 1 - i), -50);
+    }
+}
+
+void ref_patterned(Grid &g, int (*pattern)(int, int), int a, Rgb b) {
+  const int W = g.w, H = g.h;
+  int px, py, mx, my;
+  if (a >= 0) {
+    const int f = (W - 4) / a, gg = (H - 4) / a;
+    px = (W - 4) / f, py = (H - 4) / gg;
+    mx = (W - f * px) / 2, my = (H - gg * py) / 2;
+  } else {
+    px = py = -a, mx = my = 2;
+  }
+  auto paint = [&](int r, int c) {
+    if (g.inside(r, c)) g.at(r, c) = b;
+  };
+  for (int k = 0; k < W - 2 * mx; k++) {
+    for (int r = 0; r < my; r++) paint(r, mx + k), paint(H - 1 - r, mx + k);
+    const int d = pattern(k, px);
+    for (int r = 0; r < d; r++) paint(my + r, mx + k), paint(H - my - 1 - r, mx + k);
+  }
+  for (int k = 0; k < H - 2 * my; k++) {
+    for (int c = 0; c < mx; c++) paint(my + k, c), paint(my + k, W - 1 - c);
+    const int d = pattern(k, py);
+    for (int c = 0; c < d; c++) paint(my + k, mx + c), paint(my + k, W - mx - 1 - c);
+  }
+  for (int r = 0; r < my; r++)
+    for (int c = 0; c < mx; c++) paint(r, c), paint(r, W - 1 - c), paint(H - 1 - r, c), paint(H - 1 - r, W - 1 - c);
+}
+
+int ref_ripple_1(int k, int p) { return static_cast<int>((1 - std::fabs(std::sin(k * 6.283185307179586 / p))) * 7.0); }
+int ref_ripple_2(int k, int p) { return static_cast<int>((1 - std::cos(k * 6.283185307179586 / p)) * 7.0); }
+int ref_jagged(int k, int p) { return std::abs(static_cast<int>(5.0 - ((k % p) * 10) / static_cast<double>(p))); }
+
+struct Shape {
+  int w, h;
+  bool alpha;
+};
+
+TEST_F(ArrangeTest, StripesMatchTheirRules) {
+  const Shape shapes[] = {{3, 10, false}, {23, 17, true}, {64, 48, false}};
+  for (const Shape &s : shapes) {
+    Picture pb = noisy(s.w, s.h, 5, s.alpha);
+    Grid want = grid_of(pb.get());
+    run("Glassblock_horizontal", pb.get());
+    ref_glassblock(want, true, 10, 50);
+    EXPECT_TRUE(shows(pb.get(), want)) << "horizontal " << s.w << "x" << s.h;
+    run("Glassblock_vertical", pb.get());
+    ref_glassblock(want, false, 10, 50);
+    EXPECT_TRUE(shows(pb.get(), want)) << "vertical " << s.w << "x" << s.h;
+  }
+}
+
+TEST_F(ArrangeTest, CorrugationDrawsItsGrainAndPhaseJumpsInTheRulesOrder) {
+  // Starting both from the same phase shift and the same place in the random
+  // sequence, the picture must match the rule value for value.
+  const char *names[] = {"Corrugated_horizontal", "Corrugated_vertical", "Corrugated"};
+  for (const char *name : names) {
+    Picture pb = noisy(27, 13, 9, true);
+    Grid want = grid_of(pb.get());
+    srandom(4242);
+    corrugated_pattern_drift(9, 10);
+    run(name, pb.get());
+    srandom(4242);
+    RefDrift drift;
+    drift(9, 10);
+    const bool both = std::string(name) == "Corrugated";
+    if (both || std::string(name) == "Corrugated_horizontal")
+      for (int c = 0; c < want.w; c++)
+        for (int r = 0; r < want.h; r++) add(want.at(r, c), drift(r, 10));
+    if (both || std::string(name) == "Corrugated_vertical")
+      for (int r = 0; r < want.h; r++)
+        for (int c = 0; c < want.w; c++) add(want.at(r, c), drift(c, 10));
+    EXPECT_TRUE(shows(pb.get(), want)) << name;
+  }
+}
+
+TEST_F(ArrangeTest, MosaicAndPuzzleMatchTheirRules) {
+  const Shape shapes[] = {{45, 23, false}, {7, 3, true}, {52, 52, false}, {23, 61, true}};
+  for (const Shape &s : shapes) {
+    Picture pb = noisy(s.w, s.h, 11, s.alpha);
+    Grid want = grid_of(pb.get());
+    const Grid src = want;
+    run("Mosaic", pb.get());
+    for (int r = 0; r < s.h; r++)
+      for (int c = 0; c < s.w; c++)
+        want.at(r, c) = src.px[static_cast<size_t>(std::min(r / 20 * 20 + 10, s.h - 1)) * s.w +
+                               std::min(c / 20 * 20 + 10, s.w - 1)];
+    EXPECT_TRUE(shows(pb.get(), want)) << "Mosaic " << s.w << "x" << s.h;
+
+    Picture pz = noisy(s.w, s.h, 12, s.alpha);
+    Grid pwant = grid_of(pz.get());
+    srandom(77);
+    run("Puzzle", pz.get());
+    srandom(77);
+    ref_puzzle(pwant);
+    EXPECT_TRUE(shows(pz.get(), pwant)) << "Puzzle " << s.w << "x" << s.h;
+  }
+}
+
+TEST_F(ArrangeTest, SolidAndBevelledFramesMatchTheirRules) {
+  const Shape shapes[] = {{100, 100, false}, {163, 57, true}, {60, 160, false}, {64, 48, true}, {150, 6, false}};
+  for (const Shape &s : shapes) {
+    const int n = std::max(s.w, s.h) / 50;
+    Picture src = noisy(s.w, s.h, 21, s.alpha);
+    struct Case {
+      const char *name;
+      void (*ref)(Grid &, int n);
+    } cases[] = {
+        {"Border Wooden-1", [](Grid &g, int n) { ref_wooden(g, n), ref_transparent(g, n); }},
+        {"Border Transparent", ref_transparent},
+        {"Border Wooden-2",
+         [](Grid &g, int) {
+           for (int k = 25; k >= 5; k -= 5)
+             if (k <= g.w && k <= g.h) ref_wooden(g, k), ref_transparent(g, k);
+         }},
+    };
+    for (const Case &c : cases) {
+      Picture pb = copy(src.get());
+      Grid want = grid_of(pb.get());
+      run(c.name, pb.get());
+      if (n >= 1 && n <= s.w && n <= s.h) c.ref(want, n);
+      EXPECT_TRUE(shows(pb.get(), want)) << c.name << " " << s.w << "x" << s.h;
+    }
+  }
+}
+
+TEST_F(ArrangeTest, GradationAndShadeMatchTheirRules) {
+  get_border_property()->background = {30, 250, 140};
+  // Default widths 3, 1, 2, 4 (wider than the picture is high), 1.
+  const Shape shapes[] = {{150, 40, false}, {50, 10, true}, {20, 120, false}, {200, 5, true}, {99, 99, false}};
+  for (const Shape &s : shapes) {
+    Picture grad = noisy(s.w, s.h, 31, s.alpha);
+    Grid want = grid_of(grad.get());
+    run("Border Gradation", grad.get());
+    ref_gradation(want, {30, 250, 140});
+    EXPECT_TRUE(shows(grad.get(), want)) << "Gradation " << s.w << "x" << s.h;
+
+    Picture shade = noisy(s.w, s.h, 32, s.alpha);
+    Grid swant = grid_of(shade.get());
+    run("Border Shade", shade.get());
+    ref_shade(swant);
+    EXPECT_TRUE(shows(shade.get(), swant)) << "Shade " << s.w << "x" << s.h;
+  }
+}
+
+TEST_F(ArrangeTest, PatternedFramesMatchTheirRules) {
+  get_border_property()->background = {200, 10, 90};
+  struct Case {
+    const char *name;
+    int (*pattern)(int, int);
+    int period;
+    int w, h;
+  } cases[] = {
+      {"Border Ripple-1", ref_ripple_1, 50, 160, 57}, {"Border Ripple-1", ref_ripple_1, 50, 111, 104},
+      {"Border Ripple-2", ref_ripple_2, 40, 90, 50},  {"Border Ripple-2", ref_ripple_2, 40, 44, 131},
+      {"Border Jagged-1", ref_jagged, 25, 83, 57},    {"Border Jagged-1", ref_jagged, 25, 29, 29},
+      {"Border Jagged-2", ref_jagged, 10, 104, 104},  {"Border Jagged-2", ref_jagged, 10, 37, 23},
+  };
+  for (const Case &c : cases) {
+    Picture pb = noisy(c.w, c.h, 41, c.w % 2 == 1);
+    Grid want = grid_of(pb.get());
+    run(c.name, pb.get());
+    ref_patterned(want, c.pattern, c.period, {200, 10, 90});
+    EXPECT_TRUE(shows(pb.get(), want)) << c.name << " " << c.w << "x" << c.h;
+  }
 }
 
 }  // namespace

@@ -109,6 +109,10 @@ TEST(GeometryTest, ScreenSizeFitsTheWidthThenTheHeight) {
   Picture out(op->apply(src.get(), &ctx));
   EXPECT_EQ(gdk_pixbuf_get_width(out.get()), 1230);
   EXPECT_EQ(gdk_pixbuf_get_height(out.get()), 615);
+  // A picture so narrow for its height that the fitted width comes out as 0 has no
+  // result: the picture stays as it was.
+  Picture thin = noisy(1, 5000);
+  EXPECT_EQ(op->apply(thin.get(), &ctx), nullptr);
 }
 
 TEST(GeometryTest, RotatingASelectedAreaPastesItClippedAtTheBorder) {

@@ -128,4 +128,97 @@ TEST(SortTest, HeapSortDownSiftsTheRootIntoPlace) {
   EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{9, 5, 8, 1, 4, 7, 6}));
 }
 
+
+TEST(SortTest, ProgressFollowsEachAlgorithmsShape) {
+  auto gap_shape = [](std::vector<int> gaps, double start) {
+    std::vector<double> f;
+    for (int g : gaps) f.push_back(1 - std::pow(g / start, 0.333));
+    return f;
+  };
+  struct Case {
+    const char *name;
+    int n;
+    std::vector<double> fractions;
+  } cases[] = {
+      // Halving gaps from N / 2, one frame per pass.
+      {"K & R", 100, gap_shape({50, 25, 12, 6, 3, 1}, 50)},
+      {"K & R", 1, {}},
+      // Starting at 40 for 100 (its successor 121 is not below 100) and at 13 for 40;
+      // each frame shows the next, smaller step.
+      {"Shell Sort", 100, gap_shape({13, 4, 1, 0}, 40)},
+      {"Shell Sort", 40, gap_shape({4, 1, 0}, 13)},
+      // Every 10000th extraction (m = N - step), then the end.
+      {"Heap Sort", 25000, {1 - 15000.0 / 25000, 1 - 5000.0 / 25000, 1.0}},
+      {"Heap Sort", 3, {1.0}},
+      {"Comb Sort", 1, {0.0}},
+      {"Quick Sort", 1, {1.0}},
+      {"Fast Quick Sort", 1, {1.0}},
+  };
+  for (const Case &c : cases) {
+    std::vector<int> a(c.n);
+    for (int i = 0; i < c.n; i++) a[i] = (i * 7919) % c.n;
+    std::vector<double> got;
+    ASSERT_TRUE(sort_run_algorithm(c.name, a.data(), c.n, [&](double f) { got.push_back(f); }));
+    ASSERT_EQ(got.size(), c.fractions.size()) << c.name << " n=" << c.n;
+    for (size_t i = 0; i < got.size(); i++) EXPECT_DOUBLE_EQ(got[i], c.fractions[i]) << c.name << " frame " << i;
+  }
+}
+
+TEST(SortTest, FastQuickSortLeavesOnlyShortRunsForTheInsertionPass) {
+  const int n = 3000;
+  std::vector<int> a(n);
+  for (int i = 0; i < n; i++) a[i] = (i * 1237 + 11) % n;
+  fast_quick_sort(a.data(), 0, n - 1, [](double) {});
+  // Every value is already in its run of at most 5 places, but the runs are not sorted.
+  for (int i = 0; i < n; i++) ASSERT_LE(std::abs(a[i] - i), 4) << i;
+  EXPECT_FALSE(std::is_sorted(a.begin(), a.end()));
+  // Five elements are left as they are; six are partitioned.
+  std::vector<int> five = {4, 3, 2, 1, 0}, six = {5, 4, 3, 2, 1, 0};
+  fast_quick_sort(five.data(), 0, 4, [](double) {});
+  fast_quick_sort(six.data(), 0, 5, [](double) {});
+  EXPECT_EQ(five, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_NE(six, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+}
+
+// A picture whose pixel p shows p in its red and green channels.
+Picture indexed(int w, int h) {
+  return make(w, h, [w](int r, int c) {
+    const int p = r * w + c;
+    return Rgb{p & 255, p >> 8, 7};
+  });
+}
+
+TEST(SortTest, FramesShowTheScatteredPermutationBeingSorted) {
+  const int w = 37, h = 23, n = w * h;
+  for (const char *name : {"K & R", "Comb Sort", "Shell Sort"}) {
+    // The scattering drawn the way the rule says, from the same seed.
+    srandom(99);
+    std::vector<int> seq(n);
+    for (int i = 0; i < n; i++) seq[i] = i;
+    for (int i = 0; i < n; i++) std::swap(seq[i], seq[std::min(n - 1, static_cast<int>(random() / 2147483647.0 * n))]);
+    std::vector<std::vector<int>> expected;
+    sort_run_algorithm(name, seq.data(), n, [&](double) { expected.push_back(seq); });
+
+    Picture pb = indexed(w, h);
+    struct Seen {
+      OperationContext ctx;
+      std::vector<std::vector<int>> frames;
+    } seen;
+    seen.ctx.user_data = &seen;
+    seen.ctx.redraw = [](OperationContext *c, GdkPixbuf *pic) {
+      std::vector<int> shown;
+      for (int r = 0; r < gdk_pixbuf_get_height(pic); r++)
+        for (int col = 0; col < gdk_pixbuf_get_width(pic); col++) {
+          const Rgb v = rgb(pic, r, col);
+          shown.push_back(v[0] + (v[1] << 8));
+        }
+      static_cast<Seen *>(c->user_data)->frames.push_back(shown);
+    };
+    srandom(99);
+    ASSERT_TRUE(sort_demonstrate(name, pb.get(), &seen.ctx));
+    ASSERT_EQ(seen.frames.size(), expected.size()) << name;
+    for (size_t f = 0; f < expected.size(); f++) EXPECT_EQ(seen.frames[f], expected[f]) << name << " frame " << f;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -55,14 +56,33 @@ int border_default_width(const GdkPixbuf *pbuf) {
   return std::max(gdk_pixbuf_get_width(pbuf), gdk_pixbuf_get_height(pbuf)) / 50;
 }
 
+namespace {
+
+// The glass-block offset d = ((a - (i mod a) - 1) / (a - 1) - 0.5) x b depends on i mod a
+// only, so each of the a phases gets a table of clamp(trunc(c + d)) for all c.
+std::vector<std::array<guchar, 256>> glassblock_tables(int a, int b) {
+  std::vector<std::array<guchar, 256>> tables(a);
+  for (int r = 0; r < a; r++) {
+    const double d = (static_cast<double>(a - r - 1) / (a - 1) - 0.5) * b;
+    for (int c = 0; c < 256; c++) tables[r][c] = static_cast<guchar>(limit_byte_range(static_cast<int>(c + d)));
+  }
+  return tables;
+}
+
+}  // namespace
+
 void glassblock_horizontal(GdkPixbuf *pbuf, int a, int b) {
   if (a < 2) return;
   PixelView v(pbuf);
+  const auto tables = glassblock_tables(a, b);
   for (int i = 0; i < v.height; i++) {
-    const double d = (static_cast<double>(a - (i % a) - 1) / (a - 1) - 0.5) * b;
+    const std::array<guchar, 256> &t = tables[i % a];
     guchar *p = v.at(i, 0);
-    for (int j = 0; j < v.width; j++, p += v.n_channels)
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(p[c] + d)));
+    for (int j = 0; j < v.width; j++, p += v.n_channels) {
+      p[0] = t[p[0]];
+      p[1] = t[p[1]];
+      p[2] = t[p[2]];
+    }
   }
 }
 
@@ -70,12 +90,15 @@ void glassblock_vertical(GdkPixbuf *pbuf, int a, int b) {
   if (a < 2) return;
   PixelView v(pbuf);
   // The offset depends on the column only; the rows are visited in memory order.
-  std::vector<double> d(v.width);
-  for (int j = 0; j < v.width; j++) d[j] = (static_cast<double>(a - (j % a) - 1) / (a - 1) - 0.5) * b;
+  const auto tables = glassblock_tables(a, b);
   for (int i = 0; i < v.height; i++) {
     guchar *p = v.at(i, 0);
-    for (int j = 0; j < v.width; j++, p += v.n_channels)
-      for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(p[c] + d[j])));
+    for (int j = 0; j < v.width; j++, p += v.n_channels) {
+      const std::array<guchar, 256> &t = tables[j % a];
+      p[0] = t[p[0]];
+      p[1] = t[p[1]];
+      p[2] = t[p[2]];
+    }
   }
 }
 

@@ -210,17 +210,10 @@ int batch_run(const BatchOptions &options) {
       g_object_unref(picture);
       return 1;
     }
+    // With an area the result is pasted back into the picture, which keeps its size,
+    // so the area stays inside it for the next operation.
     g_object_unref(picture);
     picture = result;
-    pw = gdk_pixbuf_get_width(picture);
-    ph = gdk_pixbuf_get_height(picture);
-    // A later operation on an area needs the area inside the (possibly resized) picture.
-    if (area && (area->x > pw - area->width || area->y > ph - area->height)) {
-      error("tinto: after %s the area %d,%d,%d,%d is outside the picture (%d x %d)", op->name, area->x, area->y,
-            area->width, area->height, pw, ph);
-      g_object_unref(picture);
-      return 1;
-    }
   }
 
   std::string message;

@@ -136,20 +136,24 @@ const Operation geometry_operations[] = {
 
 const OperationTable geometry_operation_table = {geometry_operations, G_N_ELEMENTS(geometry_operations)};
 
-GdkPixbuf *geometry_apply(const char *name, GdkPixbuf *work, OperationContext *ctx) {
-  if (!name) return nullptr;
+namespace {
+
+const Operation *geometry_entry(const char *name) {
   for (const Operation &op : geometry_operations)
-    if (std::strcmp(op.name, name) == 0) return op.apply(work, ctx);
-  if (std::strncmp(name, "Resize ", 7) == 0) {
-    const int percent = std::atoi(name + 7);
-    return percent > 0 ? scale_image(work, percent / 100.0) : nullptr;
-  }
+    if (std::strcmp(op.name, name) == 0) return &op;
   return nullptr;
 }
 
-bool geometry_find(const char *name) {
-  if (!name) return false;
-  for (const Operation &op : geometry_operations)
-    if (std::strcmp(op.name, name) == 0) return true;
-  return std::strncmp(name, "Resize ", 7) == 0 && std::atoi(name + 7) > 0;
+// N of a name "Resize N%" (the integer after the first 7 characters), else 0.
+int resize_percent(const char *name) { return std::strncmp(name, "Resize ", 7) == 0 ? std::atoi(name + 7) : 0; }
+
+}  // namespace
+
+bool geometry_find(const char *name) { return name && (geometry_entry(name) || resize_percent(name) > 0); }
+
+GdkPixbuf *geometry_apply(const char *name, GdkPixbuf *work, OperationContext *ctx) {
+  if (!name) return nullptr;
+  if (const Operation *op = geometry_entry(name)) return op->apply(work, ctx);
+  const int percent = resize_percent(name);
+  return percent > 0 ? scale_image(work, percent / 100.0) : nullptr;
 }

@@ -18,8 +18,9 @@ void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh);
 
 // The resizes, turns and mirrors of `process_exec`, for the registry.
 extern const OperationTable geometry_operation_table;
-// The result of a `process_exec` name on `work` (a new picture, or nullptr for a
-// name it does not know). Names beginning with "Resize " scale by the number after them.
-// True when geometry_apply knows the name.
+// True when geometry_apply knows the name: a name of the table, or "Resize " followed
+// by a positive percentage.
 bool geometry_find(const char *name);
+// The result of a `process_exec` name on `work`: a new picture, or nullptr for a name
+// it does not know or a result that cannot be made.
 GdkPixbuf *geometry_apply(const char *name, GdkPixbuf *work, OperationContext *ctx);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "pixel_access.h"
@@ -179,8 +180,6 @@ const Algorithm *algorithm_find(const char *name) {
 
 }  // namespace
 
-bool sort_known(const char *name) { return algorithm_find(name) != nullptr; }
-
 bool sort_run_algorithm(const char *name, int *a, int n, const SortFrame &frame) {
   const Algorithm *alg = algorithm_find(name);
   if (!alg) return false;
@@ -188,56 +187,74 @@ bool sort_run_algorithm(const char *name, int *a, int n, const SortFrame &frame)
   return true;
 }
 
+namespace {
+
+// One demonstration: the animated picture, the permutation being sorted and the
+// snapshot of the picture the frames are drawn from.
+struct Demonstration {
+  GdkPixbuf *pixbuf;
+  PixelView view;
+  const int *sequence;
+  const guchar *reference;
+  OperationContext *ctx;
+};
+
+// One frame: the meter is set while the previous frame is still shown, then every
+// position p takes the colour of the reference pixel that entry p of the sequence
+// names, and the picture is drawn.
+void games_still_in_progress(const Demonstration &d, double fraction) {
+  operation_progress(d.ctx, d.pixbuf, fraction);
+  const PixelView &v = d.view;
+  for (int row = 0; row < v.height; row++) {
+    guchar *p = v.at(row, 0);
+    const int *seq = d.sequence + static_cast<gsize>(row) * v.width;
+    for (int col = 0; col < v.width; col++, p += v.n_channels) {
+      const guchar *q = d.reference + static_cast<gsize>(seq[col]) * 3;
+      p[0] = q[0];
+      p[1] = q[1];
+      p[2] = q[2];
+    }
+  }
+  operation_redraw(d.ctx, d.pixbuf);
+}
+
+}  // namespace
+
 bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx) {
   const Algorithm *alg = algorithm_find(name);
   PixelView v(pixbuf);
   const gsize n = static_cast<gsize>(v.width) * v.height;
-  int *sequence = static_cast<int *>(g_try_malloc(n * sizeof(int)));
+  std::unique_ptr<int, GFreeDeleter> sequence(static_cast<int *>(g_try_malloc(n * sizeof(int))));
   if (!sequence) {
     g_warning("sort_process(sort): memory allocation failed(a)");
     return false;
   }
-  for (gsize i = 0; i < n; i++) sequence[i] = static_cast<int>(i);
+  int *seq = sequence.get();
+  for (gsize i = 0; i < n; i++) seq[i] = static_cast<int>(i);
   for (gsize i = 0; i < n; i++) {
     gsize j = static_cast<gsize>(random() / TINTO_RANDOM_MAX * n);
     if (j >= n) j = n - 1;
-    std::swap(sequence[i], sequence[j]);
+    std::swap(seq[i], seq[j]);
   }
   Snapshot reference = snapshot_of(pixbuf);
   if (!reference) {
     g_warning("sort_process(sort): memory allocation failed(b)");
-    g_free(sequence);
     return false;
   }
   // The picture changes only in frames, and the last frame shows the sorted state,
   // which is the picture as it was; without anything to draw on, frames are skipped.
   const bool drawing = ctx && (ctx->progress || ctx->redraw);
-  const guchar *ref = reference.get();
-  SortFrame frame = [&](double fraction) {
-    if (!drawing) return;
-    operation_progress(ctx, pixbuf, fraction);
-    for (int row = 0; row < v.height; row++) {
-      guchar *p = v.at(row, 0);
-      const int *seq = sequence + static_cast<gsize>(row) * v.width;
-      for (int col = 0; col < v.width; col++, p += v.n_channels) {
-        const guchar *q = ref + static_cast<gsize>(seq[col]) * 3;
-        p[0] = q[0];
-        p[1] = q[1];
-        p[2] = q[2];
-      }
-    }
-    operation_redraw(ctx, pixbuf);
+  const Demonstration demo = {pixbuf, v, seq, reference.get(), ctx};
+  const SortFrame frame = [&](double fraction) {
+    if (drawing) games_still_in_progress(demo, fraction);
   };
-  bool ok = true;
-  if (alg) {
-    alg->run(sequence, static_cast<int>(n), frame);
-  } else {
+  if (!alg) {
     g_warning("sort_process: FALIED(Internal error): %s", name ? name : "(null)");
-    ok = false;
+  } else {
+    alg->run(seq, static_cast<int>(n), frame);
   }
   operation_progress(ctx, pixbuf, 0.0);
-  g_free(sequence);
-  return ok;
+  return alg != nullptr;
 }
 
 namespace {

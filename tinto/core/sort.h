@@ -18,8 +18,6 @@ void heap_sort_down(int *a, int k, int n);
 
 // Runs the algorithm of that name over a[0 .. n - 1]; false for an unknown name.
 bool sort_run_algorithm(const char *name, int *a, int n, const SortFrame &frame);
-// True for the names of the six demonstrations.
-bool sort_known(const char *name);
 
 // Runs the demonstration of that name on `pixbuf`: scatter, sort with frames drawn
 // through the context, and leave the picture as it was. Logs the memory failures and

@@ -24,9 +24,9 @@ void for_each_pixel(GdkPixbuf *pbuf, F f) {
   }
 }
 
-// trunc of a level-table value, then clamped to 0..255; an undefined power (NaN) is 0.
+// trunc of a level-table value, then clamped to 0..255.
 int clamp_trunc(double v) {
-  if (std::isnan(v) || v < 0.0) return 0;
+  if (v < 0.0) return 0;
   if (v >= 255.0) return 255;
   return static_cast<int>(v);
 }
@@ -42,6 +42,23 @@ Snapshot take_snapshot(GdkPixbuf *pbuf, const SizeInfo &si, const char *who) {
   Snapshot s(stock_rgb_data(pbuf, si.width, si.height, si.rowstride, si.n_channels));
   if (!s) g_warning("%s(filters): memory allocation failed", who);
   return s;
+}
+
+// Calls f(x, y) for every pixel off the outermost rows and columns whose snapshot
+// R, G and B all pass `test`.
+template <typename Test, typename F>
+void for_each_inner_pixel(const SizeInfo &si, const guchar *snapshot, Test test, F f) {
+  for (int y = 1; y < si.height - 1; y++)
+    for (int x = 1; x < si.width - 1; x++) {
+      const guchar *q = snapshot + (static_cast<gsize>(y) * si.width + x) * 3;
+      if (test(q[0]) && test(q[1]) && test(q[2])) f(x, y);
+    }
+}
+
+// Sets R, G and B of pixel (x, y) to v.
+void put_grey(guchar *pixels, const SizeInfo &si, int x, int y, int v) {
+  guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(x) * si.n_channels;
+  p[0] = p[1] = p[2] = static_cast<guchar>(v);
 }
 
 }  // namespace
@@ -93,7 +110,9 @@ void color_level_change_by(GdkPixbuf *pbuf, const guchar table[256]) {
 void contrast_brightness_gamma_table(guchar table[256], double k, double b, double g) {
   for (int i = 0; i < 256; i++) {
     double base = ((i * 0.00390625) - 0.5) * k + 0.5 + b - 1.0;
-    table[i] = static_cast<guchar>(clamp_trunc(std::pow(base, 1.0 / g) * 256.0));
+    // A negative base has no real power (pow would answer NaN, or a positive value
+    // for gammas such as 0.5); with gamma 1 it is a negative level, clamped. Both are 0.
+    table[i] = base < 0.0 ? 0 : static_cast<guchar>(clamp_trunc(std::pow(base, 1.0 / g) * 256.0));
   }
 }
 
@@ -242,28 +261,21 @@ void black_expansion(GdkPixbuf *pbuf, int t, int centre, int edge, int corner) {
   get_size_info(&si, pbuf);
   Snapshot snap = take_snapshot(pbuf, si, "black_expansion");
   if (!snap) return;
-  const guchar *s = snap.get();
   guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
   auto put = [&](int x, int y, int v) {
-    if (v == TINTO_NONE) return;
-    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(x) * si.n_channels;
-    p[0] = p[1] = p[2] = static_cast<guchar>(v);
+    if (v != TINTO_NONE) put_grey(pixels, si, x, y, v);
   };
-  for (int y = 1; y < si.height - 1; y++) {
-    for (int x = 1; x < si.width - 1; x++) {
-      const guchar *q = s + (static_cast<gsize>(y) * si.width + x) * 3;
-      if (!(q[0] < t && q[1] < t && q[2] < t)) continue;
-      put(x, y, centre);
-      put(x, y - 1, edge);
-      put(x - 1, y, edge);
-      put(x + 1, y, edge);
-      put(x, y + 1, edge);
-      put(x - 1, y - 1, corner);
-      put(x + 1, y - 1, corner);
-      put(x - 1, y + 1, corner);
-      put(x + 1, y + 1, corner);
-    }
-  }
+  for_each_inner_pixel(si, snap.get(), [t](int c) { return c < t; }, [&](int x, int y) {
+    put(x, y, centre);
+    put(x, y - 1, edge);
+    put(x - 1, y, edge);
+    put(x + 1, y, edge);
+    put(x, y + 1, edge);
+    put(x - 1, y - 1, corner);
+    put(x + 1, y - 1, corner);
+    put(x - 1, y + 1, corner);
+    put(x + 1, y + 1, corner);
+  });
 }
 
 void white_expansion(GdkPixbuf *pbuf) {
@@ -271,21 +283,12 @@ void white_expansion(GdkPixbuf *pbuf) {
   get_size_info(&si, pbuf);
   Snapshot snap = take_snapshot(pbuf, si, "white_expansion");
   if (!snap) return;
-  const guchar *s = snap.get();
   guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
-  auto white = [&](int x, int y) {
-    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + static_cast<gsize>(x) * si.n_channels;
-    p[0] = p[1] = p[2] = 255;
-  };
-  for (int y = 1; y < si.height - 1; y++) {
-    for (int x = 1; x < si.width - 1; x++) {
-      const guchar *q = s + (static_cast<gsize>(y) * si.width + x) * 3;
-      if (!(q[0] > 200 && q[1] > 200 && q[2] > 200)) continue;
-      white(x, y);
-      white(x, y - 1);
-      white(x - 1, y);
-      white(x + 1, y);
-      white(x, y + 1);
-    }
-  }
+  for_each_inner_pixel(si, snap.get(), [](int c) { return c > 200; }, [&](int x, int y) {
+    put_grey(pixels, si, x, y, 255);
+    put_grey(pixels, si, x, y - 1, 255);
+    put_grey(pixels, si, x - 1, y, 255);
+    put_grey(pixels, si, x + 1, y, 255);
+    put_grey(pixels, si, x, y + 1, 255);
+  });
 }

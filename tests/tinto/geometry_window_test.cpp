@@ -1,0 +1,58 @@
+// The size dialog keeps the aspect ratio from either spin button, and the two spins
+// settle on one pair of sizes when rounding makes them answer each other.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app.h"
+#include "geometry_exec.h"
+#include "gui_test_util.h"
+#include "paint_fixtures.h"
+
+using namespace fixture;
+
+namespace {
+
+TEST(GeometryWindow, SizeDialogFollowsTheAspectFromEitherSide) {
+  SUITE_REQUIRE_DISPLAY();
+  create_app();
+  gtk_widget_show(app);
+  suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
+  Picture src = noisy(400, 300);
+  const std::string path = std::string(g_get_tmp_dir()) + "/size.png";
+  ASSERT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
+  display_image_file(path.c_str());
+  suite_test::drain_events();
+
+  on_scale_image_size_activate(nullptr, nullptr);
+  GtkWidget *d = scale_dialog();
+  ASSERT_NE(d, nullptr);
+  GtkSpinButton *xs = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_xsize"));
+  GtkSpinButton *ys = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_ysize"));
+  const ScaleSettings *msi = get_scale_settings();
+  ASSERT_EQ(msi->keep_aspect, 1);
+  struct Step {
+    GtkSpinButton *spin;
+    int value, want_x, want_y;
+  } steps[] = {
+      {ys, 150, 200, 150},  // 400 / 300 x 150
+      // 0.75 x 301 + 0.5 gives 226; 4/3 x 226 + 0.5 gives 301 again, so it settles.
+      {xs, 301, 301, 226},
+      {ys, 7, 9, 7},  // 4/3 x 7 + 0.5 = 9.83
+  };
+  for (const Step &s : steps) {
+    gtk_spin_button_set_value(s.spin, s.value);
+    EXPECT_EQ(msi->x_size, s.want_x) << s.value;
+    EXPECT_EQ(msi->y_size, s.want_y) << s.value;
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(xs), s.want_x) << s.value;
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(ys), s.want_y) << s.value;
+  }
+  gtk_spin_button_set_value(xs, 301);
+  gtk_button_clicked(GTK_BUTTON(g_object_get_data(G_OBJECT(d), "btn_ok")));
+  EXPECT_EQ(scale_dialog(), nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(get_pbuf()), 301);
+  EXPECT_EQ(gdk_pixbuf_get_height(get_pbuf()), 226);
+  EXPECT_EQ(std::string(appbar_text()), "Size changed: (301 x 226)");
+}
+
+}  // namespace
