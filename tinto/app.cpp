@@ -308,9 +308,10 @@ void tinto_quit() {
 }
 
 gboolean on_app_delete(GtkWidget *, GdkEvent *, gpointer) {
-  if (!tinto_may_quit()) return TRUE;  // keep the window
-  gtk_main_quit();
-  return FALSE;
+  // The window itself stays until the program ends: an operation still running in
+  // the middle of its progress drawings goes on drawing into it and its status bar.
+  tinto_quit();
+  return TRUE;
 }
 
 void on_exit1_activate(GtkMenuItem *, gpointer) { tinto_quit(); }

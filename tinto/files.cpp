@@ -1,7 +1,6 @@
 // Loading, installing, saving and reverting the image; the file selectors and the
 // image information box.
 #include <glib/gi18n.h>
-#include <glib/gstdio.h>
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -216,6 +217,31 @@ TEST(Batch, AnExistingOutputIsReplacedWhenTheRunSucceeds) {
   GdkPixbuf *orig = pattern();
   EXPECT_EQ(rgb_of_file(out), rgb_of(orig));
   g_object_unref(orig);
+}
+
+TEST(Batch, AReplacedOutputKeepsItsModeAndSymbolicLinksStayLinks) {
+  std::string in = write_pattern("keep-in.png");
+  for (const char *ext : {"png", "html"}) {
+    // A private file stays private.
+    std::string out = tmp(std::string("keep-private.") + ext);
+    ASSERT_TRUE(g_file_set_contents(out.c_str(), "old contents", -1, nullptr));
+    ASSERT_EQ(g_chmod(out.c_str(), 0600), 0);
+    ASSERT_EQ(tinto({"--op", "Reverse", "-o", out, in}).status, 0) << ext;
+    GStatBuf st;
+    ASSERT_EQ(g_stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << ext;
+    EXPECT_NE(contents(out), "old contents") << ext;
+
+    // Writing through a link replaces the file it names; the link stays.
+    std::string target = tmp(std::string("keep-target.") + ext), link = tmp(std::string("keep-link.") + ext);
+    ASSERT_TRUE(g_file_set_contents(target.c_str(), "old contents", -1, nullptr));
+    g_unlink(link.c_str());
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(tinto({"--op", "Reverse", "-o", link, in}).status, 0) << ext;
+    EXPECT_TRUE(g_file_test(link.c_str(), G_FILE_TEST_IS_SYMLINK)) << ext;
+    EXPECT_NE(contents(target), "old contents") << ext;
+    EXPECT_EQ(contents(link), contents(target)) << ext;
+  }
 }
 
 }  // namespace

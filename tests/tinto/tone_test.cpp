@@ -2,7 +2,9 @@
 // with expected pixels worked out from the formulas by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -347,6 +349,335 @@ TEST(Utils, SnapshotRoundTripAndClamp) {
   EXPECT_EQ(limit_byte_range(256), 255);
   EXPECT_EQ(limit_byte_range(-1), 0);
   EXPECT_EQ(limit_byte_range(17), 17);
+}
+
+// ---- Every building block and recipe against an independent computation ----
+//
+// The reference below is written straight from the formulas, pixel by pixel, on a
+// plain array: no level tables, no shared code with the building blocks.
+namespace reference {
+
+struct Image {
+  int w, h;
+  std::vector<Rgb> px;
+  Rgb &at(int x, int y) { return px[y * w + x]; }
+};
+
+int clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int y_of(const Rgb &c) { return static_cast<int>((c[0] * 0.299 + c[1] * 0.587) + c[2] * 0.114); }
+
+template <typename F>
+void each_channel(Image &im, F f) {
+  for (Rgb &c : im.px)
+    for (int &v : c) v = f(v);
+}
+
+void reverse(Image &im) { each_channel(im, [](int c) { return 255 - c; }); }
+void gray_scale(Image &im) {
+  for (Rgb &c : im.px) c[0] = c[1] = c[2] = y_of(c);
+}
+void sepia(Image &im) {
+  for (Rgb &c : im.px) {
+    double y = (c[0] * 0.299 + c[1] * 0.587) + c[2] * 0.114;
+    c = {static_cast<int>(y * 0.94), static_cast<int>(y * 0.78), static_cast<int>(y * 0.54)};
+  }
+}
+void black_white(Image &im) {
+  for (Rgb &c : im.px) c[0] = c[1] = c[2] = y_of(c) >= 128 ? 255 : 0;
+}
+void cbg(Image &im, double k, double b, double g) {
+  each_channel(im, [=](int i) {
+    double base = ((i * 0.00390625) - 0.5) * k + 0.5 + b - 1.0;
+    if (base < 0.0) return 0;  // no real power
+    return clamp(static_cast<int>(std::pow(base, 1.0 / g) * 256.0));
+  });
+}
+void power_f1(Image &im, double p) {
+  each_channel(im, [=](int i) { return static_cast<int>(std::pow(i / 255.0, p) * 255.0); });
+}
+void power_f2(Image &im, double p) {
+  auto low = [=](int i) { return static_cast<int>(std::pow(i * 0.0078125, p) * 127.0); };
+  each_channel(im, [=](int i) { return i < 128 ? low(i) : 255 - low(127 - (i - 128)); });
+}
+void stella(Image &im, double x) {
+  for (Rgb &c : im.px) {
+    int f = (c[0] + c[1] + c[2]) / 3;
+    for (int &v : c) v = clamp(static_cast<int>((v - f) * x + f));
+  }
+}
+void monotonic(Image &im, int n) {
+  for (Rgb &c : im.px) {
+    int ink[3] = {255 - c[0], 255 - c[1], 255 - c[2]};
+    double m = (ink[0] + ink[1] + ink[2]) / 3.0;
+    if (m == 0.0) continue;
+    int q = static_cast<int>(m / n);
+    double s = q * n / m;
+    for (int i = 0; i < 3; i++) c[i] = 255 - static_cast<int>(ink[i] * s);
+  }
+}
+void monotonic_flat(Image &im) {
+  cbg(im, 0.5, 1.0, 1.0);
+  stella(im, 2.0);
+  monotonic(im, 64);
+  cbg(im, 1.9531, 0.8789, 1.0);
+}
+void cmy_k0(Image &im, double x) {
+  for (Rgb &c : im.px) {
+    int k = std::min({255 - c[0], 255 - c[1], 255 - c[2]});
+    for (int &v : c) v = static_cast<int>((255 - ((255 - v) - k)) - k * x);
+  }
+}
+void super_nova(Image &im) {
+  power_f1(im, 0.5);
+  stella(im, 1.5);
+}
+void impressions(Image &im) {
+  cmy_k0(im, 0.0);
+  power_f1(im, 6.0);
+}
+void impulse(Image &im) {
+  cmy_k0(im, 0.5);
+  stella(im, 1.5);
+  power_f2(im, 1.5);
+  power_f1(im, 2.0);
+}
+void mesh_auto_level(Image &im, int a) {
+  for (int r = 0; r + 4 < im.h; r += 5)
+    for (int col = 0; col + 4 < im.w; col += 5) {
+      double sum = 0;
+      for (int y = r; y < r + 5; y++)
+        for (int x = col; x < col + 5; x++)
+          for (int v : im.at(x, y)) sum += v;
+      double mean = sum / 75.0;
+      for (int y = r; y < r + 5; y++)
+        for (int x = col; x < col + 5; x++)
+          for (int &v : im.at(x, y)) v = clamp(static_cast<int>(v - (mean - a)));
+    }
+}
+void enhance(Image &im, double x) {
+  Image s = im;
+  for (int y = 1; y < im.h - 1; y++)
+    for (int xx = 1; xx < im.w - 1; xx++)
+      for (int c = 0; c < 3; c++) {
+        int v = s.at(xx, y)[c];
+        int around = s.at(xx, y - 1)[c] + s.at(xx, y + 1)[c] + s.at(xx - 1, y)[c] + s.at(xx + 1, y)[c];
+        im.at(xx, y)[c] = clamp(static_cast<int>(v - (around - 4 * v) * x));
+      }
+}
+// Pixels off the outermost rows and columns whose snapshot passes `test` in R, G, B
+// write `value(dx, dy)` (or nothing for -1) into themselves and their neighbours.
+template <typename Test, typename Value>
+void expand(Image &im, Test test, Value value) {
+  Image s = im;
+  for (int y = 1; y < im.h - 1; y++)
+    for (int x = 1; x < im.w - 1; x++) {
+      const Rgb &c = s.at(x, y);
+      if (!(test(c[0]) && test(c[1]) && test(c[2]))) continue;
+      for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+          int v = value(dx, dy);
+          if (v >= 0) im.at(x + dx, y + dy) = {v, v, v};
+        }
+    }
+}
+void black_expansion_100(Image &im) {
+  expand(im, [](int c) { return c < 100; }, [](int dx, int dy) { return (dx && dy) ? -1 : 0; });
+}
+void white_expansion(Image &im) {
+  expand(im, [](int c) { return c > 200; }, [](int dx, int dy) { return (dx && dy) ? -1 : 255; });
+}
+
+}  // namespace reference
+
+// 23 x 17 pixels: every grey level 0..255 first (so every entry of a level table is
+// used), then varied colours, with pure white and black among them; the size is no
+// multiple of 5, so the 5 x 5 blocks leave strips.
+reference::Image fixture() {
+  reference::Image im{23, 17, {}};
+  unsigned seed = 12345;
+  for (int i = 0; i < im.w * im.h; i++) {
+    if (i < 256) {
+      im.px.push_back({i, i, i});
+      continue;
+    }
+    Rgb c;
+    for (int &v : c) {
+      seed = seed * 1103515245u + 12345u;
+      v = (seed >> 16) & 255;
+    }
+    if (i % 37 == 0) c = {255, 255, 255};
+    if (i % 41 == 0) c = {0, 0, 0};
+    im.px.push_back(c);
+  }
+  return im;
+}
+
+void fill(Picture &p, const reference::Image &im) {
+  for (int y = 0; y < im.h; y++)
+    for (int x = 0; x < im.w; x++) p.set(x, y, im.px[y * im.w + x]);
+}
+
+struct ReferenceCase {
+  const char *name;                        // recipe name, or a block with its parameters
+  void (*block)(GdkPixbuf *);              // null: run the recipe `name`
+  void (*expected)(reference::Image &);
+};
+
+const ReferenceCase reference_cases[] = {
+    // Building blocks with the parameters the recipes use.
+    {"reverse", reverse, reference::reverse},
+    {"gray_scale", gray_scale, reference::gray_scale},
+    {"sepia", sepia, reference::sepia},
+    {"black_white", black_white, reference::black_white},
+    {"cbg(0.5, 1.0, 1.0)", [](GdkPixbuf *p) { contrast_brightness_gamma(p, 0.5, 1.0, 1.0); },
+     [](reference::Image &im) { reference::cbg(im, 0.5, 1.0, 1.0); }},
+    {"cbg(2.0, 0.7, 2.0)", [](GdkPixbuf *p) { contrast_brightness_gamma(p, 2.0, 0.7, 2.0); },
+     [](reference::Image &im) { reference::cbg(im, 2.0, 0.7, 2.0); }},
+    {"cbg(1.5, 0.8, 0.5)", [](GdkPixbuf *p) { contrast_brightness_gamma(p, 1.5, 0.8, 0.5); },
+     [](reference::Image &im) { reference::cbg(im, 1.5, 0.8, 0.5); }},
+    {"power_f1(20.0)", [](GdkPixbuf *p) { power_f1(p, 20.0); }, [](reference::Image &im) { reference::power_f1(im, 20.0); }},
+    {"power_f2(0.667)", [](GdkPixbuf *p) { power_f2(p, 0.667); },
+     [](reference::Image &im) { reference::power_f2(im, 0.667); }},
+    {"stella_by_starlight(0.3)", [](GdkPixbuf *p) { stella_by_starlight(p, 0.3); },
+     [](reference::Image &im) { reference::stella(im, 0.3); }},
+    {"monotonic(64)", [](GdkPixbuf *p) { monotonic(p, 64); }, [](reference::Image &im) { reference::monotonic(im, 64); }},
+    {"monotonic_flat", monotonic_flat, reference::monotonic_flat},
+    {"cmy_k0(0.5)", [](GdkPixbuf *p) { cmy_k0(p, 0.5); }, [](reference::Image &im) { reference::cmy_k0(im, 0.5); }},
+    {"super_nova", super_nova, reference::super_nova},
+    {"impressions", impressions, reference::impressions},
+    {"impulse", impulse, reference::impulse},
+    {"mesh_auto_level(255)", [](GdkPixbuf *p) { mesh_auto_level(p, 255); },
+     [](reference::Image &im) { reference::mesh_auto_level(im, 255); }},
+    {"mesh_auto_level(90)", [](GdkPixbuf *p) { mesh_auto_level(p, 90); },
+     [](reference::Image &im) { reference::mesh_auto_level(im, 90); }},
+    {"enhance(1.0)", [](GdkPixbuf *p) { enhance(p, 1.0); }, [](reference::Image &im) { reference::enhance(im, 1.0); }},
+    {"black_expansion(100, 0, 0, none)", [](GdkPixbuf *p) { black_expansion(p, 100, 0, 0, TINTO_NONE); },
+     reference::black_expansion_100},
+    {"white_expansion", white_expansion, reference::white_expansion},
+    // Every recipe of the "Color" and "Level" menus, as the sequence the menus name.
+    {"Reverse", nullptr, reference::reverse},
+    {"Gray Scale", nullptr, reference::gray_scale},
+    {"Sepia", nullptr, reference::sepia},
+    {"Anti Sepia", nullptr, [](reference::Image &im) {
+       reference::reverse(im);
+       reference::sepia(im);
+       reference::reverse(im);
+     }},
+    {"Black/White", nullptr, reference::black_white},
+    {"Enhanced Black/White", nullptr, [](reference::Image &im) {
+       reference::enhance(im, 1.0);
+       reference::black_white(im);
+     }},
+    {"Stella by Starlight", nullptr, [](reference::Image &im) { reference::stella(im, 1.5); }},
+    {"Autumn Leaves", nullptr, [](reference::Image &im) { reference::stella(im, 0.667); }},
+    {"Caricature", nullptr, [](reference::Image &im) {
+       reference::impulse(im);
+       reference::stella(im, 0.5);
+       reference::power_f2(im, 2.0);
+     }},
+    {"Pale", nullptr, [](reference::Image &im) {
+       reference::power_f1(im, 0.667);
+       reference::stella(im, 0.3);
+       reference::power_f2(im, 2.0);
+       reference::power_f1(im, 2.0);
+     }},
+    {"Monotonic", nullptr, reference::monotonic_flat},
+    {"Nature", nullptr, [](reference::Image &im) {
+       reference::monotonic_flat(im);
+       reference::power_f1(im, 1.5);
+       reference::power_f2(im, 2.0);
+     }},
+    {"Mesh Auto-level", nullptr, [](reference::Image &im) {
+       reference::mesh_auto_level(im, 255);
+       reference::power_f1(im, 20.0);
+     }},
+    {"Impulse", nullptr, reference::impulse},
+    {"Infinity", nullptr, [](reference::Image &im) {
+       reference::power_f1(im, 3.0);
+       reference::reverse(im);
+       reference::impressions(im);
+       reference::reverse(im);
+       reference::super_nova(im);
+     }},
+    {"Impressions", nullptr, reference::impressions},
+    {"Black Expansion", nullptr, reference::black_expansion_100},
+    {"White Expansion", nullptr, reference::white_expansion},
+    {"Brightness-On", nullptr, [](reference::Image &im) { reference::cbg(im, 1.0, 1.1, 1.0); }},
+    {"Contrast-On", nullptr, [](reference::Image &im) { reference::cbg(im, 1.25, 1.0, 1.0); }},
+    {"Contrast-Off", nullptr, [](reference::Image &im) { reference::cbg(im, 0.75, 1.0, 1.0); }},
+    {"Brightness-Off", nullptr, [](reference::Image &im) { reference::cbg(im, 1.0, 0.9, 1.0); }},
+    {"Sunshine", nullptr, [](reference::Image &im) { reference::cbg(im, 1.25, 1.25, 1.0); }},
+    {"Super Nova", nullptr, reference::super_nova},
+    {"Pow-Brightness-On", nullptr, [](reference::Image &im) { reference::power_f1(im, 0.667); }},
+    {"Pow-Contrast-On", nullptr, [](reference::Image &im) { reference::power_f2(im, 1.5); }},
+    {"Pow-Contrast-Off", nullptr, [](reference::Image &im) { reference::power_f2(im, 0.667); }},
+    {"Pow-Brightness-Off", nullptr, [](reference::Image &im) { reference::power_f1(im, 1.5); }},
+};
+
+TEST(ToneReference, EveryBlockAndRecipeMatchesTheFormulasByteForByte) {
+  for (const ReferenceCase &c : reference_cases) {
+    for (bool alpha : {false, true}) {
+      reference::Image want = fixture();
+      Picture p(want.w, want.h, {0, 0, 0}, alpha);
+      fill(p, want);
+      if (c.block)
+        c.block(p.pb);
+      else
+        run(c.name, p.pb);
+      c.expected(want);
+      for (int y = 0; y < want.h; y++)
+        for (int x = 0; x < want.w; x++) {
+          ASSERT_EQ(p.at(x, y), want.at(x, y)) << c.name << (alpha ? " with alpha" : "") << " at " << x << "," << y;
+          if (alpha) {
+            ASSERT_EQ(p.px(x, y)[3], 77) << c.name;
+          }
+        }
+    }
+  }
+}
+
+TEST(ToneReference, EveryRecipeOfTheTableHasAReferenceRow) {
+  for (size_t i = 0; i < tone_operation_table.count; i++) {
+    const char *name = tone_operation_table.entries[i].name;
+    bool found = false;
+    for (const ReferenceCase &c : reference_cases) found = found || (!c.block && std::strcmp(c.name, name) == 0);
+    EXPECT_TRUE(found) << name;
+  }
+}
+
+// The saturation and posterising blocks look their results up by (channel value,
+// pixel sum). One pixel per reachable pair puts every entry of those lookups to the
+// test against the formulas.
+TEST(ToneReference, LookupsOfSaturationAndPosterisingMatchForEveryPair) {
+  reference::Image all{512, 256, {}};
+  for (int sum = 0; sum <= 765; sum++)
+    for (int c = std::max(0, sum - 510); c <= std::min(255, sum); c++) {
+      int a = std::min(255, sum - c);
+      all.px.push_back({c, a, sum - c - a});
+    }
+  all.px.resize(static_cast<size_t>(all.w) * all.h, Rgb{255, 255, 255});
+  const struct {
+    const char *what;
+    void (*block)(GdkPixbuf *);
+    void (*expected)(reference::Image &);
+  } cases[] = {
+      {"stella 1.5", [](GdkPixbuf *p) { stella_by_starlight(p, 1.5); }, [](reference::Image &im) { reference::stella(im, 1.5); }},
+      {"stella 0.667", [](GdkPixbuf *p) { stella_by_starlight(p, 0.667); },
+       [](reference::Image &im) { reference::stella(im, 0.667); }},
+      {"stella 0.5", [](GdkPixbuf *p) { stella_by_starlight(p, 0.5); }, [](reference::Image &im) { reference::stella(im, 0.5); }},
+      {"stella 0.3", [](GdkPixbuf *p) { stella_by_starlight(p, 0.3); }, [](reference::Image &im) { reference::stella(im, 0.3); }},
+      {"stella 2.0", [](GdkPixbuf *p) { stella_by_starlight(p, 2.0); }, [](reference::Image &im) { reference::stella(im, 2.0); }},
+      {"monotonic 64", [](GdkPixbuf *p) { monotonic(p, 64); }, [](reference::Image &im) { reference::monotonic(im, 64); }},
+  };
+  for (const auto &c : cases) {
+    reference::Image want = all;
+    Picture p(want.w, want.h, {0, 0, 0});
+    fill(p, want);
+    c.block(p.pb);
+    c.expected(want);
+    for (int y = 0; y < want.h; y++)
+      for (int x = 0; x < want.w; x++) ASSERT_EQ(p.at(x, y), want.at(x, y)) << c.what << " at " << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -580,6 +580,7 @@ TEST_F(Window, QuittingWithUnsavedChangesAsksFirst) {
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, DialogKind::UnsavedChanges);
   EXPECT_EQ(on_app_delete(app, nullptr, nullptr), TRUE) << "closing the window is refused too";
+  EXPECT_EQ(shown_boxes.size(), 2u);
   EXPECT_EQ(file_bytes(path), before);
 
   next_answer = UNSAVED_DISCARD;
@@ -680,6 +681,232 @@ TEST_F(Window, MenuEntriesAndAcceleratorsRunTheirCommands) {
   EXPECT_FLOAT_EQ(mii()->zoom, 0.5f);
   EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(app), GDK_KEY_1, static_cast<GdkModifierType>(0)));
   EXPECT_FLOAT_EQ(mii()->zoom, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu as text: labels separated by "|", "-" for a separator, "label=name" where
+// the entry passes another operation name than its label, "label^accel" with an
+// accelerator.
+std::string menu_text(const MenuSpec *menu) {
+  std::string s;
+  for (const MenuSpec *e = menu; e->kind != MenuKind::End; e++) {
+    if (!s.empty()) s += "|";
+    if (e->kind == MenuKind::Separator) {
+      s += "-";
+      continue;
+    }
+    s += e->label;
+    if (e->data) s += std::string("=") + e->data;
+    if (e->accel) s += std::string("^") + e->accel;
+  }
+  return s;
+}
+
+// The submenu with that label anywhere below `menu`, or null.
+const MenuSpec *submenu_of(const MenuSpec *menu, const std::string &label) {
+  for (const MenuSpec *e = menu; e->kind != MenuKind::End; e++) {
+    if (e->kind != MenuKind::Submenu) continue;
+    if (label == e->label) return e->submenu;
+    if (const MenuSpec *found = submenu_of(e->submenu, label)) return found;
+  }
+  return nullptr;
+}
+
+TEST(Menus, TheTreeHasTheEntriesInTheirOrder) {
+  EXPECT_EQ(menu_text(tinto_menu_bar), "_File|_View|Process|Filter|_Help");
+  const struct {
+    const char *submenu;
+    const char *entries;
+  } cases[] = {
+      {"_View", "Shrink Wrap^<Control>e|Screen Height^<Control>f|-|Zoom|-|Sort"},
+      {"Zoom", "100%^1|-|90%|75%|50%^2|25%|10%|-|110%|125%|150%|200%"},
+      {"Process", "Resize|Rotate|Flip|-|Textize"},
+      {"Filter", "Color|Level|Tone|Arrange|Auto|-|Special"},
+      {"Color", "Reverse|-|Gray Scale|Sepia|Anti Sepia|-|Black/White|Enhanced B/W=Enhanced Black/White|-|Discolor"},
+      {"Discolor", "Stella by Starlight|Autumn Leaves|-|Caricature|Pale|Monotonic|Nature|Mesh Auto=Mesh Auto-level|-|"
+                   "Impulse|Infinity|Impressions|-|Black Expansion|White Expansion"},
+      {"Level", "Brightness-On|Contrast-On|Contrast-Off|Brightness-Off|-|Sunshine|Super Nova|-|Power Function"},
+      {"Power Function", "Pow-Brightness-On|Pow-Contrast-On|Pow-Contrast-Off|Pow-Brightness-Off"},
+      {"_Help", "_About|Image Information"},
+  };
+  for (const auto &c : cases) {
+    const MenuSpec *menu = submenu_of(tinto_menu_bar, c.submenu);
+    ASSERT_NE(menu, nullptr) << c.submenu;
+    EXPECT_EQ(menu_text(menu), c.entries) << c.submenu;
+  }
+  // File: the standard items, a separator before Quit.
+  std::string file = menu_text(submenu_of(tinto_menu_bar, "_File"));
+  EXPECT_EQ(std::count(file.begin(), file.end(), '|'), 5) << file;
+  EXPECT_NE(file.find("|-|_Quit"), std::string::npos) << file;
+}
+
+// A dropped URI list naming one file.
+std::string uri_list_of(const std::string &path) {
+  gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string list = std::string(uri) + "\r\n";
+  g_free(uri);
+  return list;
+}
+
+// Set from the middle of a running filter (its progress drawings run pending events).
+struct DuringTheFilter {
+  std::string other_file;
+  int crop_x = 0, crop_y = 0;
+  bool ran = false;
+  std::vector<std::pair<std::string, bool>> sensitivity;
+  GdkCursorType cursor = GDK_X_CURSOR;
+  bool zoom_key_worked = true;
+} during;
+
+gboolean try_to_replace_the_picture(gpointer) {
+  during.ran = true;
+  for (const char *id : {"open", "save", "save_as", "revert", "zoom", "sort", "process", "filter", "image_info",
+                         "shrink_wrap", "screen_height", "quit"})
+    during.sensitivity.push_back({id, gtk_widget_get_sensitive(menu_widget(id)) != FALSE});
+  during.cursor = current_cursor_type();
+  during.zoom_key_worked = gtk_accel_groups_activate(G_OBJECT(app), GDK_KEY_2, static_cast<GdkModifierType>(0));
+  key(GDK_KEY_BackSpace);                       // revert
+  press(during.crop_x, during.crop_y, 2);       // crop to the band
+  tinto_open_dropped(uri_list_of(during.other_file).c_str());  // a drop
+  return G_SOURCE_REMOVE;
+}
+
+void on_meter(GObject *bar, GParamSpec *, gpointer) {
+  if (!during.ran && gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)) == 0.5)
+    g_idle_add(try_to_replace_the_picture, nullptr);
+}
+
+TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
+  std::string path = solid_picture("running.png", 80, 60, 10, 20, 30);
+  during.other_file = solid_picture("running-other.png", 30, 30, 200, 200, 200);
+  load(path);
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox + 10, oy + 10, ox + 50, oy + 40);
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  during.crop_x = ox + 20;
+  during.crop_y = oy + 20;
+  GdkPixbuf *before = get_pbuf();
+  gulong handler = g_signal_connect(progress_bar, "notify::fraction", G_CALLBACK(on_meter), nullptr);
+  filter_exec(nullptr, "Caricature");
+  g_signal_handler_disconnect(progress_bar, handler);
+  ASSERT_TRUE(during.ran);
+
+  const std::vector<std::pair<std::string, bool>> running = {
+      {"open", false},    {"save", false},         {"save_as", false},
+      {"revert", false},  {"zoom", false},         {"sort", false},
+      {"process", false}, {"filter", false},       {"image_info", false},
+      {"shrink_wrap", true}, {"screen_height", true}, {"quit", true}};
+  EXPECT_EQ(during.sensitivity, running);
+  EXPECT_EQ(during.cursor, GDK_WATCH);
+  EXPECT_FALSE(during.zoom_key_worked) << "the zoom keys wait too";
+  EXPECT_EQ(mii()->zoom, 1.0);
+
+  // Neither the revert, the crop nor the drop replaced the picture under the filter.
+  EXPECT_EQ(get_pbuf(), before);
+  EXPECT_STREQ(get_current_filename(), path.c_str());
+  ASSERT_EQ(gdk_pixbuf_get_width(get_pbuf()), 80);
+  GdkPixbuf *want = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1, 1);
+  gdk_pixbuf_fill(want, 0x0a141eff);
+  operation_find("Caricature")->apply(want, nullptr);
+  EXPECT_EQ(pixel(get_pbuf(), a.x + 5, a.y + 5), pixel(want, 0, 0));
+  g_object_unref(want);
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{10, 20, 30}));
+  EXPECT_STREQ(appbar_text(), "Caricature: DONE");
+  for (const auto &s : running) EXPECT_TRUE(sensitive(s.first.c_str())) << s.first << " after the filter";
+  EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
+  EXPECT_TRUE(shown_boxes.empty());
+}
+
+TEST_F(Window, ADropOnAModifiedPictureAsksFirst) {
+  std::string path = solid_picture("drop-mine.png", 20, 20, 50, 50, 50);
+  std::string other = solid_picture("drop-other.png", 12, 12, 9, 9, 9);
+  const std::string list = uri_list_of(other);
+
+  // Unchanged: the drop loads without a question.
+  load(path);
+  tinto_open_dropped(list.c_str());
+  EXPECT_TRUE(shown_boxes.empty());
+  EXPECT_STREQ(get_current_filename(), other.c_str());
+
+  struct Case {
+    int answer;
+    bool replaced;
+    int saved_red;  // red of the file on disk afterwards
+  } cases[] = {{UNSAVED_CANCEL, false, 50}, {UNSAVED_DISCARD, true, 50}, {UNSAVED_SAVE, true, 205}};
+  for (const Case &c : cases) {
+    path = solid_picture("drop-mine.png", 20, 20, 50, 50, 50);
+    load(path);
+    filter_exec(nullptr, "Reverse");
+    shown_boxes.clear();
+    next_answer = c.answer;
+    tinto_open_dropped(list.c_str());
+    ASSERT_EQ(shown_boxes.size(), 1u) << c.answer;
+    EXPECT_EQ(shown_boxes[0].kind, DialogKind::UnsavedChanges);
+    EXPECT_NE(shown_boxes[0].text.find(path), std::string::npos) << shown_boxes[0].text;
+    EXPECT_STREQ(get_current_filename(), (c.replaced ? other : path).c_str()) << c.answer;
+    if (!c.replaced) {
+      EXPECT_EQ(mii()->modified, 1);
+      EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{205, 205, 205}));
+    }
+    GdkPixbuf *on_disk = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(on_disk, nullptr);
+    EXPECT_EQ(pixel(on_disk, 0, 0)[0], c.saved_red) << c.answer;
+    g_object_unref(on_disk);
+  }
+}
+
+TEST_F(Window, QuittingWhenTheSaveFailsKeepsTheWindow) {
+  std::string dir = tmp_path("quit-gone");
+  g_mkdir(dir.c_str(), 0700);
+  std::string path = write_picture("quit-gone/pic.png", 10, 10, [](int, int) { return std::array<int, 3>{1, 2, 3}; });
+  load(path);
+  filter_exec(nullptr, "Reverse");
+  // The folder disappears behind the program's back: the save cannot be written.
+  g_unlink(path.c_str());
+  g_rmdir(dir.c_str());
+  shown_boxes.clear();
+  next_answer = UNSAVED_SAVE;
+  EXPECT_FALSE(tinto_may_quit());
+  ASSERT_EQ(shown_boxes.size(), 2u);
+  EXPECT_EQ(shown_boxes[1].text, "Image save FAILED: " + path);
+  EXPECT_EQ(mii()->modified, 1) << "the changes are still unsaved";
+  EXPECT_NE(get_pbuf(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+gboolean deliver_delete(gpointer event) {
+  gtk_main_do_event(static_cast<GdkEvent *>(event));
+  return G_SOURCE_REMOVE;
+}
+
+TEST_F(Window, ClosingTheWindowLeavesTheMainLoopAndKeepsTheWindowUntilTheEnd) {
+  load(solid_picture("close.png", 10, 10, 1, 1, 1));
+  GtkWidget *alive = app;
+  g_object_add_weak_pointer(G_OBJECT(app), reinterpret_cast<gpointer *>(&alive));
+  GdkEvent *ev = gdk_event_new(GDK_DELETE);
+  ev->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(app)));
+  g_idle_add(deliver_delete, ev);
+  guint guard = g_timeout_add(5000, [](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+  gint64 start = g_get_monotonic_time();
+  gtk_main();
+  EXPECT_LT(g_get_monotonic_time() - start, 4000000) << "the close left the main loop";
+  g_source_remove(guard);
+  gdk_event_free(ev);
+  // An operation still running in a nested loop keeps drawing into the window and
+  // its status bar, so they must not be destroyed by the close.
+  ASSERT_NE(alive, nullptr);
+  g_object_remove_weak_pointer(G_OBJECT(app), reinterpret_cast<gpointer *>(&alive));
+  EXPECT_TRUE(shown_boxes.empty());
 }
 
 }  // namespace

@@ -51,10 +51,12 @@ GdkPixbufFormat *writable_format_for(const std::string &ext) {
   return found;
 }
 
-// Writes through an exporter into a temporary file beside `out`, renamed over it
-// only when the exporter succeeded.
-bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea *area, const std::string &out,
+// Writes through an exporter into a temporary file beside `file` (beside the file a
+// symbolic link names), renamed over it only when the exporter succeeded.
+bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea *area, const std::string &file,
                   const std::string &title, OperationContext *ctx, std::string *message) {
+  const SaveTarget target = save_target_of(file.c_str());
+  const std::string &out = target.path;
   std::string tmpl = out + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
@@ -65,6 +67,8 @@ bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea 
   }
   close(fd);
   bool ok = exporter->write(picture, area, name.data(), title.c_str(), ctx, message);
+  // The temporary file is private; the result gets the mode of the file it replaces.
+  if (ok) g_chmod(name.data(), static_cast<int>(target.mode));
   if (ok && g_rename(name.data(), out.c_str()) != 0) {
     *message = g_strerror(errno);
     ok = false;

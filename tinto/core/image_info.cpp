@@ -1,12 +1,13 @@
 // The image record, the selection arithmetic, zoom sizes, statistics and saving.
 #include "image_info.h"
 
-#include <glib/gstdio.h>
-
-#include "png_writer.h"
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+
+#include "png_writer.h"
 
 namespace {
 ImageInfo mii;
@@ -79,14 +80,39 @@ void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd) {
   *sd = std::sqrt(sq);
 }
 
-// g_file_set_contents writes a temporary file beside the target and renames it over
-// the target only when the data is complete.
+SaveTarget save_target_of(const char *file) {
+  SaveTarget target{file ? file : "", 0666};
+  if (gchar *real = realpath(target.path.c_str(), nullptr)) {
+    target.path = real;
+    free(real);
+  }
+  struct stat st;
+  if (stat(target.path.c_str(), &st) == 0) {
+    target.mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    target.mode = 0666 & ~mask;
+  }
+  return target;
+}
+
+// Writes a temporary file beside the target and renames it over the target only when
+// the data is complete; the replaced file keeps its mode.
 static bool write_whole(const char *file, const char *data, gsize size, std::string *error) {
+  SaveTarget target = save_target_of(file);
   GError *err = nullptr;
-  if (g_file_set_contents(file, data, static_cast<gssize>(size), &err)) return true;
-  if (error) *error = err->message;
-  g_error_free(err);
-  return false;
+  if (!g_file_set_contents_full(target.path.c_str(), data, static_cast<gssize>(size),
+                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                   G_FILE_SET_CONTENTS_ONLY_EXISTING),
+                                static_cast<int>(target.mode), &err)) {
+    if (error) *error = err->message;
+    g_error_free(err);
+    return false;
+  }
+  // open() took the umask off the mode; give the file back the bits it had.
+  chmod(target.path.c_str(), target.mode);
+  return true;
 }
 
 bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name, std::string *error) {

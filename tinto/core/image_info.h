@@ -46,6 +46,15 @@ void zoomed_size(float z, int w, int h, int *zw, int *zh);
 // spread of each channel around its own pixel's grey level (N = 3 x pixels).
 void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd);
 
+// Where a save replaces `file` and with which mode: through a symbolic link to the
+// file it names (the link stays a link), keeping the mode of an existing file; a new
+// file gets 0666 less the umask.
+struct SaveTarget {
+  std::string path;
+  unsigned mode;
+};
+SaveTarget save_target_of(const char *file);
+
 // Writes `pbuf` to `file` in the image format `format_name` ("jpeg" with quality 85);
 // an existing file is replaced only when the new one is complete. False with the
 // library's message in `error` on failure.
