@@ -8,21 +8,11 @@
 #include "filters.h"
 #include "paint_recipes.h"
 
-namespace {
-
-void status(const char *format, const char *name) {
-  gchar *text = g_strdup_printf(format, name);
-  put_string_to_appbar(text);
-  g_free(text);
-}
-
-}  // namespace
-
 void bat_exec(GtkMenuItem *item, const char *name) {
   const Cocktail *cocktail = cocktail_find(name);
   if (!cocktail) {
     g_warning("bat_exec: FALIED(Internal error): %s", name);
-    status(_("%s: FAILED(Internal error)"), name);
+    put_string_to_appbar_printf(_("%s: FAILED(Internal error)"), name);
   } else {
     for (size_t i = 0; i < cocktail->count; i++) {
       filter_exec(item, cocktail->steps[i].filter);
@@ -31,5 +21,5 @@ void bat_exec(GtkMenuItem *item, const char *name) {
   }
   show_progress(get_pbuf(), 0.0);
   tinto_view_shown();
-  status(_("%s: DONE"), name);
+  put_string_to_appbar_printf(_("%s: DONE"), name);
 }
