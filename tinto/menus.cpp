@@ -172,10 +172,10 @@ const MenuSpec help_menu[] = {
 std::map<std::string, GtkWidget *> widgets_by_id;
 std::map<std::string, GtkWidget *> widgets_by_label;
 
-GtkWidget *build_menu(const MenuSpec *spec, GtkAccelGroup *accel) {
+GtkWidget *build_menu(const MenuSpec *entries, GtkAccelGroup *accel) {
   GtkWidget *menu = gtk_menu_new();
   gtk_menu_set_accel_group(GTK_MENU(menu), accel);
-  for (const MenuSpec *e = spec; e->kind != MenuKind::End; e++) {
+  for (const MenuSpec *e = entries; e->kind != MenuKind::End; e++) {
     GtkWidget *w;
     if (e->kind == MenuKind::Separator) {
       w = gtk_separator_menu_item_new();
