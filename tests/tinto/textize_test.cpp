@@ -83,6 +83,17 @@ TEST(TextizeTest, HtmlOfOneRedPixel) {
   EXPECT_EQ(read_file(file), want);
 }
 
+TEST(TextizeTest, FileNamesCannotChangeTheExportedFiles) {
+  Picture pb = flat(1, 1, {255, 0, 0});
+  const std::string html = textize_html(pb.get(), "/tmp/a<b>&\"c</title><script>.png");
+  EXPECT_EQ(html.substr(0, html.find("<BODY")),
+            "<html><head><title>/tmp/a&lt;b&gt;&amp;&quot;c&lt;/title&gt;&lt;script&gt;.png(html)</title></head>");
+
+  Picture dot = flat(2, 2, {255, 255, 255});
+  const std::string ps = textize_postscript(dot.get(), "nl\nshowpage\r.png");
+  EXPECT_EQ(ps.substr(0, ps.find("%%Creator")), "%!PS-Adobe-\n%%Title: nl showpage .png\n");
+}
+
 const char *const kPrologue =
     "%!PS-Adobe-\n%%Title: dot.png\n%%Creator: Id: TINTO\n%%CreationDate:\n%%BoundingBox: 0 0 5 4\n"
     "%%Orientation: Portrait\n%%EndComments\n\n/G {setgray} def\n/C {setrgbcolor} def\n/D {lineto} def\n"

@@ -59,7 +59,10 @@ std::string textize_text(GdkPixbuf *src) {
 std::string textize_html(GdkPixbuf *src, const char *title_path) {
   PixelView v(src);
   std::string html = "<html><head><title>";
-  html += title_path ? title_path : "";
+  // The title is the picture's file name: escaped, so a name holding markup
+  // shows as text instead of changing the page.
+  g_autofree gchar *title = g_markup_escape_text(title_path ? title_path : "", -1);
+  html += title;
   html += "(html)</title></head><BODY BGCOLOR=\"#FFFFFF\"><body><pre>\n";
   char element[64];
   sample_text(
@@ -150,11 +153,16 @@ static int ps_search_path(const PixelView &v, int row, int col, guchar *visited,
 std::string textize_postscript(GdkPixbuf *src, const char *title_path) {
   PixelView v(src);
   const int W = v.width, H = v.height;
+  // The title sits in a comment line: a line break in the file name would turn the
+  // rest of the name into PostScript code, so breaks become spaces.
+  std::string title = title_path ? title_path : "";
+  for (char &c : title)
+    if (c == '\n' || c == '\r') c = ' ';
   std::string ps;
   append_format(ps,
                 "%%!PS-Adobe-\n%%%%Title: %s\n%%%%Creator: Id: TINTO\n%%%%CreationDate:\n"
                 "%%%%BoundingBox: 0 0 %d %d\n%%%%Orientation: Portrait\n%%%%EndComments\n\n",
-                title_path ? title_path : "", W, H);
+                title.c_str(), W, H);
   ps +=
       "/G {setgray} def\n/C {setrgbcolor} def\n/D {lineto} def\n/R {rlineto} def\n"
       "/M {moveto} def\n/S {stroke} def\n/W {setlinewidth} def\n/Z {stroke newpath} def\n\n";
