@@ -122,7 +122,7 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
                                  "(JPEG at quality 85)."));
   g_option_context_set_description(
       context, _("The random source is random(), never seeded, so a run with the same input and operations "
-                 "is repeatable.\nExit status: 0 done, 1 the input, area or output failed, 2 a usage error or "
+                 "is repeatable.\n\"Screen Size\" takes the screen as 1280 x 1024 when run without a window.\nExit status: 0 done, 1 the input, area or output failed, 2 a usage error or "
                  "an unknown operation.\nNothing is written on error; an existing OUT is replaced only by a "
                  "complete new file."));
   g_option_context_add_main_entries(context, entries, "tinto");
