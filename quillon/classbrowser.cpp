@@ -7,15 +7,18 @@
 #include <glib/gi18n.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "config_store.h"
 #include "editor.h"
 #include "gtkscintilla.h"
 #include "main_window.h"
+#include "paths.h"
 #include "preferences.h"
 #include "tab.h"
 
@@ -29,43 +32,54 @@ ClassBrowserLists records;
 // are kept beside in that order so that a new class finds its place by binary search.
 class TreeMirror : public ClassBrowserView {
  public:
+  // New classes and functions are collected while the files are parsed and go into
+  // the store together afterwards (flush_new_rows).
   void class_added(const ClassBrowserClass &c) override {
-    GtkTreeStore *store = main_window.classbrowser_store;
-    if (!store) return;
-    auto place = std::upper_bound(classes_.begin(), classes_.end(), c.classname,
-                                  [](const std::string &name, const ClassRow &row) {
-                                    return g_ascii_strcasecmp(name.c_str(), row.name.c_str()) < 0;
-                                  });
-    gint position = gint(place - classes_.begin());
-    GtkTreeIter iter;
-    gtk_tree_store_insert_with_values(store, &iter, nullptr, position, NAME_COLUMN, c.classname.c_str(),
-                                      LINE_NUMBER_COLUMN, c.line_number, FILENAME_COLUMN, c.filename.c_str(),
-                                      TYPE_COLUMN, CB_ITEM_TYPE_CLASS, ID_COLUMN, c.identifierid, -1);
-    classes_.insert(place, ClassRow{c.classname, c.identifierid});
-    rows_[c.identifierid] = Row{iter, c.line_number};
+    if (!main_window.classbrowser_store) return;
+    add_new_row(NewRow{0, c.identifierid, c.classname, c.line_number, c.filename, CB_ITEM_TYPE_CLASS});
   }
 
   void function_added(const ClassBrowserFunction &f, const ClassBrowserClass *parent) override {
+    if (!main_window.classbrowser_store) return;
+    add_new_row(NewRow{parent ? parent->identifierid : 0, f.identifierid, classbrowser_function_text(f),
+                       f.line_number, f.filename, parent ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION});
+  }
+
+  // Puts the collected rows where appending them one by one in the order found would
+  // have put them: a class among the classes in case-insensitive name order (after
+  // those of an equal name), a function last under its class or at the top level.
+  // A tree store counts a row's siblings for every row inserted, so that adding many
+  // rows one by one takes time quadratic in their number; a long run of rows is
+  // therefore put in front (where counting stops at once) and the level is then
+  // reordered in one step.
+  void flush_new_rows() {
     GtkTreeStore *store = main_window.classbrowser_store;
-    if (!store) return;
-    GtkTreeIter *parent_iter = nullptr;
-    if (parent) {
-      auto it = rows_.find(parent->identifierid);
-      if (it != rows_.end()) parent_iter = &it->second.iter;
+    if (store && !new_rows_.empty()) {
+      std::vector<const NewRow *> new_classes;
+      for (const NewRow &row : new_rows_)
+        if (row.id != 0 && row.type == CB_ITEM_TYPE_CLASS) new_classes.push_back(&row);
+      insert_classes(store, new_classes);
+
+      std::vector<gint> parents;  // in order of first appearance
+      std::unordered_map<gint, std::vector<const NewRow *>> by_parent;
+      for (const NewRow &row : new_rows_) {
+        if (row.id == 0 || row.type == CB_ITEM_TYPE_CLASS) continue;  // gone, or placed above
+        gint parent = rows_.count(row.parent) ? row.parent : 0;
+        auto &group = by_parent[parent];
+        if (group.empty()) parents.push_back(parent);
+        group.push_back(&row);
+      }
+      for (gint parent : parents) insert_functions(store, parent, by_parent[parent]);
     }
-    std::string text = classbrowser_function_text(f);
-    GtkTreeIter iter;
-    gtk_tree_store_insert_with_values(store, &iter, parent_iter, -1, NAME_COLUMN, text.c_str(), LINE_NUMBER_COLUMN,
-                                      f.line_number, FILENAME_COLUMN, f.filename.c_str(), TYPE_COLUMN,
-                                      parent ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION, ID_COLUMN,
-                                      f.identifierid, -1);
-    rows_[f.identifierid] = Row{iter, f.line_number};
+    new_rows_.clear();
+    new_index_.clear();
   }
 
   void class_line_changed(const ClassBrowserClass &c) override { set_line(c.identifierid, c.line_number); }
   void function_line_changed(const ClassBrowserFunction &f) override { set_line(f.identifierid, f.line_number); }
 
   void function_removed(const ClassBrowserFunction &f) override {
+    forget_new_row(f.identifierid);
     auto it = rows_.find(f.identifierid);
     if (it == rows_.end()) return;
     if (main_window.classbrowser_store) gtk_tree_store_remove(main_window.classbrowser_store, &it->second.iter);
@@ -73,6 +87,9 @@ class TreeMirror : public ClassBrowserView {
   }
 
   void class_removed(const ClassBrowserClass &c) override {
+    forget_new_row(c.identifierid);
+    for (NewRow &row : new_rows_)
+      if (row.parent == c.identifierid) forget_new_row(row.id);
     auto it = rows_.find(c.identifierid);
     if (it == rows_.end()) return;
     GtkTreeStore *store = main_window.classbrowser_store;
@@ -98,12 +115,111 @@ class TreeMirror : public ClassBrowserView {
     GtkTreeIter iter;
     gint line;
   };
+  // A row not yet in the store.
+  struct NewRow {
+    gint parent;  // id of the parent class; 0 for the top level
+    gint id;      // 0 once the record went before the row was shown
+    std::string text;  // the class name, or the function text
+    gint line;
+    std::string filename;
+    gint type;
+  };
   struct ClassRow {
     std::string name;
     gint id;
   };
 
+  // Below this many rows, adding them one by one costs less than a reorder.
+  static constexpr size_t kRowsWorthAReorder = 32;
+
+  static bool name_before(const std::string &a, const std::string &b) {
+    return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+
+  void add_new_row(NewRow row) {
+    new_index_[row.id] = new_rows_.size();
+    new_rows_.push_back(std::move(row));
+  }
+
+  GtkTreeIter insert_row(GtkTreeStore *store, GtkTreeIter *parent_iter, const NewRow &row, gint position) {
+    GtkTreeIter iter;
+    gtk_tree_store_insert_with_values(store, &iter, parent_iter, position, NAME_COLUMN, row.text.c_str(),
+                                      LINE_NUMBER_COLUMN, row.line, FILENAME_COLUMN, row.filename.c_str(),
+                                      TYPE_COLUMN, row.type, ID_COLUMN, row.id, -1);
+    rows_[row.id] = Row{iter, row.line};
+    return iter;
+  }
+
+  void insert_classes(GtkTreeStore *store, std::vector<const NewRow *> &added) {
+    if (added.size() < kRowsWorthAReorder) {
+      for (const NewRow *row : added) {
+        auto place = std::upper_bound(classes_.begin(), classes_.end(), row->text,
+                                      [](const std::string &name, const ClassRow &c) { return name_before(name, c.name); });
+        insert_row(store, nullptr, *row, gint(place - classes_.begin()));
+        classes_.insert(place, ClassRow{row->text, row->id});
+      }
+      return;
+    }
+    // Sorted, those of an equal name in the order found, and merged after the classes
+    // already there of an equal name: the order one by one insertion gives.
+    std::stable_sort(added.begin(), added.end(),
+                     [](const NewRow *a, const NewRow *b) { return name_before(a->text, b->text); });
+    gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
+    for (auto row = added.rbegin(); row != added.rend(); ++row) insert_row(store, nullptr, **row, 0);
+    // Old positions now: the new classes 0..k-1 in sorted order, then the rows that
+    // were there (classes first, then top-level functions).
+    gint k = gint(added.size());
+    std::vector<ClassRow> merged;
+    std::vector<gint> new_order;  // new_order[new position] = old position
+    merged.reserve(classes_.size() + added.size());
+    new_order.reserve(size_t(before + k));
+    size_t next_old = 0, next_new = 0;
+    while (next_old < classes_.size() || next_new < added.size()) {
+      bool take_new = next_old == classes_.size() ||
+                      (next_new < added.size() && name_before(added[next_new]->text, classes_[next_old].name));
+      if (take_new) {
+        merged.push_back(ClassRow{added[next_new]->text, added[next_new]->id});
+        new_order.push_back(gint(next_new++));
+      } else {
+        merged.push_back(classes_[next_old]);
+        new_order.push_back(k + gint(next_old++));
+      }
+    }
+    for (gint old = k + gint(classes_.size()); old < k + before; ++old) new_order.push_back(old);
+    classes_ = std::move(merged);
+    if (before > 0) gtk_tree_store_reorder(store, nullptr, new_order.data());
+  }
+
+  void insert_functions(GtkTreeStore *store, gint parent, const std::vector<const NewRow *> &group) {
+    GtkTreeIter *parent_iter = parent ? &rows_.at(parent).iter : nullptr;
+    if (group.size() < kRowsWorthAReorder) {
+      for (const NewRow *row : group) insert_row(store, parent_iter, *row, -1);
+      return;
+    }
+    gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), parent_iter);
+    for (auto row = group.rbegin(); row != group.rend(); ++row) insert_row(store, parent_iter, **row, 0);
+    if (before == 0) return;
+    // new_order[new position] = old position: the rows that were there come first.
+    gint added = gint(group.size());
+    std::vector<gint> new_order(size_t(before + added));
+    for (gint i = 0; i < before; ++i) new_order[size_t(i)] = added + i;
+    for (gint i = 0; i < added; ++i) new_order[size_t(before + i)] = i;
+    gtk_tree_store_reorder(store, parent_iter, new_order.data());
+  }
+
+  void forget_new_row(gint id) {
+    auto it = new_index_.find(id);
+    if (it == new_index_.end()) return;
+    new_rows_[it->second].id = 0;
+    new_index_.erase(it);
+  }
+
   void set_line(gint id, gint line) {
+    auto waiting = new_index_.find(id);
+    if (waiting != new_index_.end()) {
+      new_rows_[waiting->second].line = line;
+      return;
+    }
     auto it = rows_.find(id);
     if (it == rows_.end() || it->second.line == line || !main_window.classbrowser_store) return;
     gtk_tree_store_set(main_window.classbrowser_store, &it->second.iter, LINE_NUMBER_COLUMN, line, -1);
@@ -112,6 +228,8 @@ class TreeMirror : public ClassBrowserView {
 
   std::unordered_map<gint, Row> rows_;
   std::vector<ClassRow> classes_;
+  std::vector<NewRow> new_rows_;                // in the order found
+  std::unordered_map<gint, size_t> new_index_;  // record id -> its place in new_rows_
 };
 
 TreeMirror tree;
@@ -146,6 +264,17 @@ void connect_tree_handlers(GtkWidget *view) {
       g_signal_connect(view, "button_release_event", G_CALLBACK(treeview_click_release), nullptr);
 }
 
+// The tab's name made absolute against the current folder, so that a file reached
+// through two names (an untitled tab lists "." while another tab names the file in
+// full) is listed, parsed and shown once. Full names ("scheme://...") stay as they are.
+std::string absolute_file_name(const gchar *name) {
+  if (strstr(name, "://")) return name;
+  g_autofree gchar *cwd = g_get_current_dir();
+  char buffer[2048];
+  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return name;
+  return buffer;
+}
+
 void process_pending_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
@@ -170,14 +299,15 @@ void run_update() {
   for (GSList *node = editors; node; node = node->next) {
     const Editor *editor = static_cast<const Editor *>(node->data);
     if (!editor->file_fullname) continue;
-    const gchar *name = editor->file_fullname->str;
+    std::string name = absolute_file_name(editor->file_fullname->str);
     records.filelist_add(name, extensions);
-    g_autofree gchar *directory = g_path_get_dirname(name);
+    g_autofree gchar *directory = g_path_get_dirname(name.c_str());
     if (directories_read.insert(directory).second) records.dirlist_add(directory, extensions);
   }
   records.filelist_refresh();
   records.mark_all_for_removal();
   records.parse_listed_files(tree, process_pending_events);
+  tree.flush_new_rows();
   records.remove_dead_wood(tree);
 
   if (store) g_object_unref(store);

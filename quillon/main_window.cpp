@@ -10,6 +10,7 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "editor.h"
+#include "goto_line.h"
 #include "gtkscintilla.h"
 #include "main_window_callbacks.h"
 #include "menus.h"
@@ -377,6 +378,9 @@ void main_window_fill_panes() {
   main_window.classbrowser_label = gtk_label_new(_("FILE: "));
   gtk_label_set_xalign(GTK_LABEL(main_window.classbrowser_label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(main_window.classbrowser_label), GTK_JUSTIFY_LEFT);
+  // A long name gives way in the middle, keeping "FILE: " and the line, so the label
+  // never makes the pane wider than the user set it (the tree would be cut off).
+  gtk_label_set_ellipsize(GTK_LABEL(main_window.classbrowser_label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_box_pack_start(GTK_BOX(label_box), main_window.classbrowser_label, FALSE, FALSE, 4);
 
   // The notebook of document tabs on the right.

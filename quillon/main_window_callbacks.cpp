@@ -82,6 +82,7 @@ void rename_current_tab(const gchar *name) {
   editor->untitled = 0;
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(name);
+  tab_show_name(editor);
 }
 
 void clear_opened_from(Editor *editor) {
@@ -299,6 +300,9 @@ void rename_file(const gchar *uri) {
   g_string_assign(editor->file_fullname, uri);
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(uri);
+  // The label and title name the file from now on, also when the write below fails
+  // or the Save As that an untitled tab gets is cancelled.
+  tab_show_name(editor);
   // An untitled tab has no old file; Save then asks for a name as Save As does.
   if (editor->untitled)
     on_save1_activate(nullptr, nullptr);

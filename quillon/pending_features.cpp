@@ -14,9 +14,6 @@ void shutdown_ipc() {}
 
 void char_added(GtkWidget *, gint, gpointer) {}
 void update_ui(GtkWidget *, gpointer) {}
-void goto_line_int(gint) {}
-void goto_line(const gchar *) {}
-void goto_line_activate(GtkEntry *, gpointer) {}
 void inc_search_typed(GtkEditable *, const gchar *, gint, gint *, gpointer) {}
 gboolean inc_search_key_release_event(GtkWidget *, GdkEventKey *, gpointer) { return FALSE; }
 void inc_search_activate(GtkEntry *, gpointer) {}

@@ -1,8 +1,8 @@
 // Entry points of editor features that are not built yet: the session and recent
-// files, the single-instance hand-over, typing behaviours (go to line, incremental
-// search, block indent, auto-indent, brace highlighting, folding), keyboard macros,
-// templates, the preferences dialog, completion and call tips, find and replace,
-// the syntax check, the manual browser and the plug-ins.
+// files, the single-instance hand-over, typing behaviours (incremental search,
+// block indent, auto-indent, brace highlighting, folding), keyboard macros, templates,
+// the preferences dialog, completion and call tips, find and replace, the syntax
+// check, the manual browser and the plug-ins.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -28,9 +28,6 @@ void shutdown_ipc();
 // Typing behaviours, connected to every editing widget and to the search toolbar.
 void char_added(GtkWidget *scintilla, gint ch, gpointer user_data);
 void update_ui(GtkWidget *scintilla, gpointer user_data);
-void goto_line_int(gint line);
-void goto_line(const gchar *text);
-void goto_line_activate(GtkEntry *entry, gpointer user_data);
 void inc_search_typed(GtkEditable *entry, const gchar *text, gint length, gint *position,
                       gpointer user_data);
 gboolean inc_search_key_release_event(GtkWidget *entry, GdkEventKey *event, gpointer user_data);

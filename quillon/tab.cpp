@@ -15,6 +15,7 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
+#include "goto_line.h"
 #include "gtkscintilla.h"
 #include "highlighting.h"
 #include "main_window.h"
@@ -62,6 +63,9 @@ struct TabIoQueue {
   bool busy = false;
   std::deque<std::function<void()>> waiting;
   WriteJob *running_write = nullptr;
+  int loads = 0;                // loads running or waiting
+  bool line_requested = false;  // a line was asked for while a load was pending:
+  gint requested_line = 0;      // the loads end on it (counted from 1)
 };
 
 namespace {
@@ -71,9 +75,13 @@ int writes_in_flight = 0;
 
 // Runs `operation` now when no other file operation of the tab is under way,
 // otherwise once those asked for before it have finished.
-void tab_io_run(Editor *editor, std::function<void()> operation) {
+TabIoQueue *io_queue_of(Editor *editor) {
   if (!editor->io_queue) editor->io_queue = new TabIoQueue;
-  TabIoQueue *queue = editor->io_queue;
+  return editor->io_queue;
+}
+
+void tab_io_run(Editor *editor, std::function<void()> operation) {
+  TabIoQueue *queue = io_queue_of(editor);
   ++editor->io_pending;
   if (queue->busy) {
     queue->waiting.push_back(std::move(operation));
@@ -115,11 +123,19 @@ struct LoadJob {
   bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
 };
 
+// A load of a tab that is still open has ended, successfully or not; a line asked
+// for meanwhile is forgotten once no load is left.
+void load_ended(Editor *editor) {
+  TabIoQueue *queue = editor->io_queue;
+  if (--queue->loads == 0) queue->line_requested = false;
+  tab_io_finished(editor);
+}
+
 // Ends a load, successful or not, and lets the tab's next operation start.
 void finish_load(LoadJob *job) {
   Editor *editor = job->cancelled() ? nullptr : job->editor;
   delete job;
-  if (editor) tab_io_finished(editor);
+  if (editor) load_ended(editor);
 }
 
 void tab_file_opened(GObject *source, GAsyncResult *result, gpointer data);
@@ -202,6 +218,8 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   gtk_scintilla_clear_all(sci(editor));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
   tab_reset_scintilla_after_open(editor);
+  if (editor->io_queue->line_requested)
+    goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
   editor->load_failed = 0;
   GInputStream *stream = job->stream;
   job->stream = nullptr;
@@ -222,7 +240,7 @@ void tab_file_closed(GObject *source, GAsyncResult *result, gpointer data) {
 void fail_load_before_read(Editor *editor, const GError *error) {
   editor->load_failed = 1;
   gnome_vfs_print_error(error, editor->file_fullname->str);
-  tab_io_finished(editor);
+  load_ended(editor);
 }
 
 // Starts the load of a tab whose turn it is.
@@ -592,7 +610,16 @@ void close_saved_empty_Untitled() {
 }
 
 void tab_load_file(Editor *editor) {
+  ++io_queue_of(editor)->loads;
   tab_io_run(editor, [editor] { tab_load_file_now(editor); });
+}
+
+gboolean tab_goto_line_after_load(Editor *editor, gint line) {
+  TabIoQueue *queue = editor->io_queue;
+  if (!queue || queue->loads == 0) return FALSE;
+  queue->line_requested = true;
+  queue->requested_line = line;
+  return TRUE;
 }
 
 void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor) {
@@ -652,6 +679,11 @@ static void show_save_state(GtkWidget *scintilla, gint saved) {
     set_label_markup(editor, saved ? "black" : "red");
     editor->saved = saved;
   }
+  update_app_title();
+}
+
+void tab_show_name(Editor *editor) {
+  if (editor->label && editor->file_shortname) set_label_markup(editor, editor->saved ? "black" : "red");
   update_app_title();
 }
 

@@ -28,6 +28,10 @@ void tab_free_editor(Editor *editor);
 void tab_load_file(Editor *editor);
 void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor);
 void tab_reset_scintilla_after_open(Editor *editor);
+// When a load of the tab is running or waiting, its end puts the caret on `line`
+// (counted from 1, as goto_line_int does) instead of back on the line the caret was
+// on when it began. Returns FALSE, doing nothing, when no load is pending.
+gboolean tab_goto_line_after_load(Editor *editor, gint line);
 // Writes the tab's text to its full name, once the tab's earlier loads and writes
 // have finished. When `delete_after` is given, that file is deleted once the new
 // one has been written successfully (Rename). A tab whose last load failed is not
@@ -49,6 +53,9 @@ void report_vfs_error(const gchar *name, const gchar *detail, const GError *erro
 // Save point and names.
 void save_point_reached(GtkWidget *scintilla, gpointer user_data);
 void save_point_left(GtkWidget *scintilla, gpointer user_data);
+// Shows the tab's short name in its label, black when saved and red otherwise, and
+// updates the window title: for a tab that got a new name.
+void tab_show_name(Editor *editor);
 void register_file_opened(const gchar *name);
 gboolean editor_is_local(Editor *editor);
 // NULL when not local, else a new string with the local path.

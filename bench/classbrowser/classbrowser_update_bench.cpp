@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classbrowser.h"
+#include "editor.h"
 #include "main_window.h"
 #include "preferences.h"
 #include "tab.h"
@@ -79,6 +80,13 @@ int main(int argc, char **argv) {
     }
     switch_to_file_or_open(file.c_str(), 0);
   }
+  // The tabs' loads finish first, so that the timings below are the browser's alone.
+  auto loading = [] {
+    for (GSList *node = editors; node; node = node->next)
+      if (static_cast<Editor *>(node->data)->io_pending) return true;
+    return false;
+  };
+  while (loading()) g_main_context_iteration(nullptr, TRUE);
   while (gtk_events_pending()) gtk_main_iteration();
 
   double gap = 0;

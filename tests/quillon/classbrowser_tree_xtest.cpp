@@ -7,6 +7,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,82 @@ TEST_F(ClassBrowserTest, ClassesSortedFirstThenFunctionsMethodsUnderTheirClass) 
                                                     "Gamma@2", "first()@2", "last(&$y)@10", "other()@3"}));
 }
 
+// Many rows joining levels that already hold rows, and levels that hold none: each
+// goes after the rows that were there, in the order found.
+TEST_F(ClassBrowserTest, ManyNewRowsFollowTheRowsAlreadyThereInOrder) {
+  write_file(path("a.php"), "<?php\nclass Zed {\n function old() {}\n}\nfunction first() {}\n");
+  open(path("a.php"));
+  ASSERT_EQ(tree_lines(), (std::vector<std::string>{"Zed@2", "  old()@3", "first()@5"}));
+
+  const int many = 40;
+  std::string a = "<?php\nclass Zed {\n function old() {}\n";
+  std::string b = "<?php\nclass Beta {\n";
+  std::vector<std::string> zed_methods, beta_methods, functions;
+  for (int i = 0; i < many; ++i) {
+    a += " function m" + std::to_string(i) + "() {}\n";
+    zed_methods.push_back("  m" + std::to_string(i) + "()@" + std::to_string(4 + i));
+    b += " function b" + std::to_string(i) + "() {}\n";
+    beta_methods.push_back("  b" + std::to_string(i) + "()@" + std::to_string(3 + i));
+  }
+  a += "}\nfunction first() {}\n";
+  b += "}\n";
+  for (int i = 0; i < many; ++i) {
+    // Each function twice: the second finding moves the row, not yet shown, to its line.
+    b += "function g" + std::to_string(i) + "() {}\nfunction g" + std::to_string(i) + "() {}\n";
+    functions.push_back("g" + std::to_string(i) + "()@" + std::to_string(3 + many + 1 + 2 * i + 1));
+  }
+  write_file(path("a.php"), a);
+  write_file(path("b.php"), b);
+  classbrowser_update();
+
+  std::vector<std::string> expected{"Beta@2"};
+  expected.insert(expected.end(), beta_methods.begin(), beta_methods.end());
+  expected.insert(expected.end(), {"Zed@2", "  old()@3"});
+  expected.insert(expected.end(), zed_methods.begin(), zed_methods.end());
+  expected.push_back("first()@" + std::to_string(5 + many));
+  expected.insert(expected.end(), functions.begin(), functions.end());
+  EXPECT_EQ(tree_lines(), expected);
+
+  // Every row is found by its record: removing the file takes all of its rows away.
+  ASSERT_EQ(g_unlink(path("b.php").c_str()), 0);
+  classbrowser_update();
+  EXPECT_EQ(tree_lines().size(), size_t(3 + many));
+}
+
+// Many classes joining classes already there: sorted in among them without regard to
+// case, after those of an equal name, those of one name in the order found; the
+// top-level functions stay behind all of them.
+TEST_F(ClassBrowserTest, ManyNewClassesSortInAmongTheClassesAlreadyThere) {
+  write_file(path("a.php"), "<?php\nclass Mid {}\nclass zed {}\nfunction first() {}\n");
+  open(path("a.php"));
+  ASSERT_EQ(tree_lines(), (std::vector<std::string>{"Mid@2", "zed@3", "first()@4"}));
+
+  // Names c39 .. c00 (found in descending order), then two of Mid's name and one of zed's.
+  std::string b = "<?php\n";
+  std::vector<std::string> sorted_new;
+  for (int i = 39; i >= 0; --i) {
+    std::string name = std::string("c") + (i < 10 ? "0" : "") + std::to_string(i);
+    b += "class " + name + " {}\n";
+    sorted_new.insert(sorted_new.begin(), name + "@" + std::to_string(2 + 39 - i));
+  }
+  b += "class MID {}\nclass mid {}\nclass ZED {}\nclass Aaa {}\n";
+  write_file(path("b.php"), b);
+  classbrowser_update();
+
+  std::vector<std::string> expected{"Aaa@45"};
+  expected.insert(expected.end(), sorted_new.begin(), sorted_new.end());
+  expected.insert(expected.end(), {"Mid@2", "MID@42", "mid@43", "zed@3", "ZED@44", "first()@4"});
+  EXPECT_EQ(tree_lines(), expected);
+  // A class found after them takes its place by name among all of them.
+  write_file(path("c.php"), "<?php\nclass c20x {}\n");
+  classbrowser_update();
+  std::vector<std::string> lines = tree_lines();
+  auto at = std::find(lines.begin(), lines.end(), "c20x@2");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at - 1), sorted_new[20]);
+  EXPECT_EQ(*(at + 1), sorted_new[21]);
+}
+
 TEST_F(ClassBrowserTest, SavedEditMovesLinesAndRenamedParametersReplaceTheRow) {
   write_file(path("a.php"), "<?php\nfunction keep($a) {}\nfunction rename($old) {}\n");
   Editor *editor = open(path("a.php"));
@@ -167,7 +244,17 @@ TEST_F(ClassBrowserTest, UntitledTabListsTheWorkingFolder) {
   EXPECT_EQ(tree_lines(), (std::vector<std::string>{"inWorkingFolder()@2"}));
   GtkTreeIter iter;
   ASSERT_TRUE(find_row("inWorkingFolder()", &iter));
-  EXPECT_EQ(row_at(&iter).file, "./here.php");
+  EXPECT_EQ(row_at(&iter).file, path("here.php"));
+}
+
+TEST_F(ClassBrowserTest, FileOfAnUntitledTabsFolderThatIsAlsoOpenIsListedOnce) {
+  write_file(path("near.php"), "<?php\nfunction near() {}\nfunction faraway() {}\n");
+  open(path("near.php"));
+  on_new1_activate(nullptr, nullptr);
+  ASSERT_EQ(tab_count(), 2u);
+  classbrowser_update();
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"near()@2", "faraway()@3"}));
+  EXPECT_EQ(classbrowser_lists().filelist().size(), 1u);
 }
 
 TEST_F(ClassBrowserTest, HiddenBrowserKeepsItsTreeUntilShownAgain) {
@@ -217,11 +304,60 @@ TEST_F(ClassBrowserTest, DoubleClickOpensTheRowsFileAndReleaseShowsItInTheLabel)
   EXPECT_EQ(g_slist_length(editors), 2u);
 }
 
+// The caret's line in the current tab, counted from 1.
+gint current_line() {
+  GtkScintilla *sci = GTK_SCINTILLA(main_window.current_editor->scintilla);
+  return gtk_scintilla_line_from_position(sci, gtk_scintilla_get_current_pos(sci)) + 1;
+}
+
+TEST_F(ClassBrowserTest, DoubleClickPutsTheCaretOnTheRowsLine) {
+  write_file(path("near.php"), "<?php\nfunction near() {}\n");
+  std::string far = "<?php\n";
+  for (int i = 2; i < 202; ++i) far += "// filler\n";
+  far += "function faraway() {}\n";
+  write_file(path("far.php"), far);
+  Editor *near = open(path("near.php"));
+  ASSERT_NE(near, nullptr);
+
+  // The file is not open yet: the line is reached once its load has ended.
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("faraway()", &iter));
+  ASSERT_EQ(row_at(&iter).line, 202);
+  gtk_tree_selection_select_iter(main_window.classbrowser_selection, &iter);
+  GdkEventButton twice = button_event(GDK_2BUTTON_PRESS);
+  treeview_double_click(main_window.classbrowser_view, &twice, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_NE(main_window.current_editor, near);
+  EXPECT_EQ(current_line(), 202);
+
+  // Open already, with the caret elsewhere: the reload ends on the row's line too.
+  gtk_scintilla_goto_pos(GTK_SCINTILLA(main_window.current_editor->scintilla), 0);
+  ASSERT_TRUE(find_row("faraway()", &iter));
+  gtk_tree_selection_select_iter(main_window.classbrowser_selection, &iter);
+  treeview_double_click(main_window.classbrowser_view, &twice, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(current_line(), 202);
+
+  // Back to the other file's function.
+  ASSERT_TRUE(find_row("near()", &iter));
+  gtk_tree_selection_select_iter(main_window.classbrowser_selection, &iter);
+  treeview_double_click(main_window.classbrowser_view, &twice, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(main_window.current_editor, near);
+  EXPECT_EQ(current_line(), 2);
+}
+
 TEST_F(ClassBrowserTest, LabelNamesTheWholePathWhenOnlyOneFileHasFunctions) {
   write_file(path("a.php"), "<?php\nfunction only() {}\n");
   open(path("a.php"));
   classbrowser_update_selected_label(path("a.php").c_str(), 2);
   EXPECT_EQ(label_text(), "FILE: " + path("a.php") + "(2)");
+  // However long the name, the label asks for no more width than a few letters: it
+  // must not widen the pane over the tree.
+  gint minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(main_window.classbrowser_label, &minimum, &natural);
+  EXPECT_LT(minimum, 60);
+  EXPECT_GT(natural, minimum);
 }
 
 TEST_F(ClassBrowserTest, UpdateAskedForBetweenTwoFilesRunsAfterTheCurrentOne) {

@@ -157,6 +157,30 @@ TEST_F(FileCommands, RenameWhoseWriteFailsKeepsTheOldFile) {
   EXPECT_EQ(editor->saved, 0);
 }
 
+// The label and the title follow the tab's new name at once, whether its write then
+// fails or the Save As of an untitled tab is cancelled; the tab stays unsaved.
+TEST_F(FileCommands, RenamedTabShowsItsNewNameWhenNothingIsWritten) {
+  write_file(path("old.txt"), "on disk");
+  Editor *editor = open(path("old.txt"));
+  set_text(editor, "typed");
+  answer(1, {full(path("no-such-folder/new.txt"))});
+  on_rename1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(label_markup(editor), "<span color=\"red\">new.txt</span>");
+  EXPECT_EQ(title(), "new.txt (amended) - Quillon");
+
+  on_new1_activate(nullptr, nullptr);
+  Editor *untitled = main_window.current_editor;
+  ASSERT_TRUE(untitled->untitled);
+  set_text(untitled, "draft");
+  answer(1, {full(path("draft.txt"))});  // the rename; the Save As after it is cancelled
+  on_rename1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(file_exists(path("draft.txt")));
+  EXPECT_EQ(label_markup(untitled), "<span color=\"red\">draft.txt</span>");
+  EXPECT_EQ(title(), "draft.txt (amended) - Quillon");
+}
+
 // Save All writes each tab on its own: a write that fails leaves that file whole
 // and that tab unsaved (with the error shown), and the other tabs are written.
 TEST_F(FileCommands, SaveAllKeepsAFileWhoseWriteFailsWhole) {

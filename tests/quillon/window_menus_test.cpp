@@ -9,6 +9,7 @@
 
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
+#include "goto_line.h"
 #include "pending_features.h"
 
 namespace {
