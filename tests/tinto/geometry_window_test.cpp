@@ -8,6 +8,7 @@
 #include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "paint_fixtures.h"
+#include "window_fixtures.h"
 
 using namespace fixture;
 
@@ -15,11 +16,9 @@ namespace {
 
 TEST(GeometryWindow, SizeDialogFollowsTheAspectFromEitherSide) {
   SUITE_REQUIRE_DISPLAY();
-  create_app();
-  gtk_widget_show(app);
-  suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
+  show_app_window();
   Picture src = noisy(400, 300);
-  const std::string path = std::string(g_get_tmp_dir()) + "/size.png";
+  const std::string path = tmp_path("size.png");
   ASSERT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
   display_image_file(path.c_str());
   suite_test::drain_events();

@@ -1,5 +1,5 @@
 // Small pictures for the tests of the arrangement, geometry, sorting, export and
-// neighbourhood operations.
+// neighbourhood operations, and the file helpers those tests share.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -87,6 +87,19 @@ inline std::vector<std::string> lines_of(const std::string &text) {
     }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+// A path for a scratch file in the test's private temporary folder.
+inline std::string tmp_path(const std::string &name) { return std::string(g_get_tmp_dir()) + "/" + name; }
+
+// The whole content of a file, or "" when it cannot be read.
+inline std::string file_bytes(const std::string &path) {
+  gchar *data = nullptr;
+  gsize len = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "";
+  std::string s(data, len);
+  g_free(data);
+  return s;
 }
 
 }  // namespace fixture

@@ -17,6 +17,7 @@
 #include "paint_fixtures.h"
 #include "sort_exec.h"
 #include "textize_export.h"
+#include "window_fixtures.h"
 
 using namespace fixture;
 
@@ -30,17 +31,6 @@ int answer_box(DialogKind kind, const char *text) {
 }
 
 ImageInfo *mii() { return get_image_info(); }
-
-std::string tmp_path(const std::string &name) { return std::string(g_get_tmp_dir()) + "/" + name; }
-
-std::string file_bytes(const std::string &path) {
-  gchar *data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "";
-  std::string s(data, len);
-  g_free(data);
-  return s;
-}
 
 void settle() {
   suite_test::iterate_until([] {
@@ -89,17 +79,10 @@ void select_area(int x, int y, int w, int h) {
   ASSERT_EQ(ah, h);
 }
 
-class EffectsWindow : public ::testing::Test {
+class EffectsWindow : public AppWindowTest<answer_box> {
  protected:
-  static void SetUpTestSuite() {
-    tinto_set_dialog_hook(answer_box);
-    create_app();
-    gtk_widget_show(app);
-    suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
-    suite_test::drain_events();
-  }
   void SetUp() override {
-    SUITE_REQUIRE_DISPLAY();
+    AppWindowTest::SetUp();
     error_boxes.clear();
     border_settings_init();
   }

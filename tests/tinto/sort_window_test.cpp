@@ -9,13 +9,14 @@
 #include "gui_test_util.h"
 #include "paint_fixtures.h"
 #include "sort_exec.h"
+#include "window_fixtures.h"
 
 using namespace fixture;
 
 namespace {
 
 std::string save(GdkPixbuf *pb, const char *name) {
-  const std::string path = std::string(g_get_tmp_dir()) + "/" + name;
+  const std::string path = tmp_path(name);
   EXPECT_TRUE(gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr));
   return path;
 }
@@ -51,9 +52,7 @@ void on_meter_changed(GObject *bar, GParamSpec *, gpointer) {
 
 TEST(SortWindow, APictureLoadedDuringTheFramesLeavesTheDemonstrationItsOwn) {
   SUITE_REQUIRE_DISPLAY();
-  create_app();
-  gtk_widget_show(app);
-  suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
+  show_app_window();
   Picture first = noisy(60, 40, 1);
   Picture second = noisy(30, 20, 2);
   const std::string first_path = save(first.get(), "sort-first.png");

@@ -16,19 +16,6 @@ using namespace fixture;
 
 namespace {
 
-std::string read_file(const std::string &path) {
-  gchar *data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "";
-  std::string s(data, len);
-  g_free(data);
-  return s;
-}
-
-std::string temp_path(const char *name) {
-  return std::string(g_get_tmp_dir()) + "/" + name;
-}
-
 TEST(TextizeTest, SquarePictureGivesFortyLinesOfSeventyNineCharacters) {
   Picture pb = noisy(79, 79);
   const auto lines = lines_of(textize_text(pb.get()));
@@ -77,10 +64,10 @@ TEST(TextizeTest, HtmlOfOneRedPixel) {
   want += "</pre></body></html>\n";
   EXPECT_EQ(textize_html(pb.get(), "red.png"), want);
 
-  const std::string file = temp_path("red.html");
+  const std::string file = tmp_path("red.html");
   std::string error;
   ASSERT_TRUE(exporter_find("html")->write(pb.get(), nullptr, file.c_str(), "red.png", nullptr, &error)) << error;
-  EXPECT_EQ(read_file(file), want);
+  EXPECT_EQ(file_bytes(file), want);
 }
 
 TEST(TextizeTest, FileNamesCannotChangeTheExportedFiles) {
@@ -152,19 +139,19 @@ TEST(TextizeTest, WhitePicturesHaveNoPaths) {
 TEST(TextizeTest, PostScriptExportOutlinesACopyAndLeavesThePicture) {
   Picture pb = make(40, 30, [](int r, int c) { return (r / 10 + c / 10) % 2 ? Rgb{250, 250, 250} : Rgb{10, 10, 10}; });
   Picture before = copy(pb.get());
-  const std::string file = temp_path("checker.ps");
+  const std::string file = tmp_path("checker.ps");
   const ImageArea area = {5, 5, 20, 15};
   std::string error;
   ASSERT_TRUE(exporter_find("ps")->write(pb.get(), &area, file.c_str(), "checker.png", nullptr, &error)) << error;
   EXPECT_TRUE(same(pb.get(), before.get()));
-  const std::string ps = read_file(file);
+  const std::string ps = file_bytes(file);
   EXPECT_NE(ps.find("%%BoundingBox: 0 0 20 15\n"), std::string::npos);
   EXPECT_EQ(ps.substr(ps.size() - 9), "showpage\n");
 }
 
 TEST(TextizeTest, AFileThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
   Picture pb = flat(3, 3, {1, 2, 3});
-  const std::string dir = temp_path("no-such-dir");
+  const std::string dir = tmp_path("no-such-dir");
   const std::string file = dir + "/art.html";
   std::string error;
   EXPECT_FALSE(exporter_find("html")->write(pb.get(), nullptr, file.c_str(), "a.png", nullptr, &error));

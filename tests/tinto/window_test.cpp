@@ -14,7 +14,12 @@
 #include "filters.h"
 #include "gui_test_util.h"
 #include "menus.h"
+#include "paint_fixtures.h"
 #include "tone.h"
+#include "window_fixtures.h"
+
+using fixture::file_bytes;
+using fixture::tmp_path;
 
 namespace {
 
@@ -29,8 +34,6 @@ int answer_box(DialogKind kind, const char *text) {
   shown_boxes.push_back({kind, text});
   return next_answer;
 }
-
-std::string tmp_path(const std::string &name) { return std::string(g_get_tmp_dir()) + "/" + name; }
 
 // Writes a PNG whose pixel (x, y) is colour(x, y).
 template <typename F>
@@ -179,26 +182,10 @@ std::array<int, 3> pixel(GdkPixbuf *pb, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-std::string file_bytes(const std::string &path) {
-  gchar *data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "";
-  std::string s(data, len);
-  g_free(data);
-  return s;
-}
-
-class Window : public ::testing::Test {
+class Window : public fixture::AppWindowTest<answer_box> {
  protected:
-  static void SetUpTestSuite() {
-    tinto_set_dialog_hook(answer_box);
-    create_app();
-    gtk_widget_show(app);
-    suite_test::iterate_until([] { return gtk_widget_get_mapped(app); }, 3000);
-    suite_test::drain_events();
-  }
   void SetUp() override {
-    SUITE_REQUIRE_DISPLAY();
+    AppWindowTest::SetUp();
     shown_boxes.clear();
     next_answer = UNSAVED_CANCEL;
   }
