@@ -270,9 +270,8 @@ void connect_tree_handlers(GtkWidget *view) {
 std::string absolute_file_name(const gchar *name) {
   if (strstr(name, "://")) return name;
   g_autofree gchar *cwd = g_get_current_dir();
-  char buffer[2048];
-  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return name;
-  return buffer;
+  g_autofree gchar *absolute = rel2abs_new(name, cwd);
+  return absolute ? absolute : name;
 }
 
 void process_pending_events() {

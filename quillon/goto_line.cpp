@@ -25,7 +25,9 @@ void goto_line_in_widget(GtkScintilla *scintilla, gint line) {
     position = gtk_scintilla_position_from_line(scintilla, line - 1);
   gtk_scintilla_goto_pos(scintilla, position);
   gtk_scintilla_scroll_caret(scintilla);
-  gtk_scintilla_grab_focus(scintilla);
+  // A load ending on a requested line moves the caret of a tab that may not be shown.
+  Editor *current = main_window.current_editor;
+  if (current && current->scintilla == GTK_WIDGET(scintilla)) gtk_scintilla_grab_focus(scintilla);
 }
 
 void goto_line_int(gint line) {

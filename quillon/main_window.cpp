@@ -5,6 +5,7 @@
 
 #include <glib/gi18n.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "classbrowser.h"
@@ -271,6 +272,9 @@ std::string main_window_icon_path() {
 }
 
 void main_window_create() {
+  // A write past the file-size limit then fails with EFBIG and is reported like a
+  // full disk, instead of the signal ending the editor with every unsaved tab.
+  signal(SIGXFSZ, SIG_IGN);
   {
     g_autoptr(GError) error = nullptr;
     if (!gtk_window_set_default_icon_from_file(main_window_icon_path().c_str(), &error))
@@ -424,11 +428,21 @@ void update_app_title() {
 
 // ---------------------------------------------------------------- handlers
 
+// The tab that became current, if it still is, offers Reload when its file changed.
+static gboolean offer_reload_of_current(gpointer data) {
+  Editor *editor = static_cast<Editor *>(data);
+  if (g_slist_find(editors, editor) && main_window.current_editor == editor)
+    tab_offer_reload_if_changed(editor);
+  return G_SOURCE_REMOVE;
+}
+
 void on_notebook_switch_page(GtkNotebook *notebook, GtkWidget *, guint page_num, gpointer) {
   GtkWidget *page = gtk_notebook_get_nth_page(notebook, static_cast<gint>(page_num));
   if (Editor *editor = editor_find_from_scintilla(page)) {
     gtk_scintilla_grab_focus(GTK_SCINTILLA(page));
     main_window.current_editor = editor;
+    // Asked once the switch is over, not from inside the notebook's signal.
+    if (!is_app_closing) g_idle_add(offer_reload_of_current, editor);
   } else if (Editor *help = editor_find_from_help(page)) {
     main_window.current_editor = help;
   } else {

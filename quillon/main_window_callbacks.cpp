@@ -82,6 +82,7 @@ void rename_current_tab(const gchar *name) {
   editor->untitled = 0;
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(name);
+  tab_forget_disk_state(editor);
   tab_show_name(editor);
 }
 
@@ -268,6 +269,8 @@ void on_saveall1_activate(GtkWidget *, gpointer) {
     Editor *editor = static_cast<Editor *>(item->data);
     if (editor->kind == KIND_HELP || !editor->scintilla) continue;
     if (strcmp(editor->file_fullname->str, "Untitled") == 0) continue;
+    // A tab without changes would only replace what others wrote to the file since.
+    if (editor->saved) continue;
     tab_file_save(editor);
   }
   classbrowser_update();
@@ -300,6 +303,7 @@ void rename_file(const gchar *uri) {
   g_string_assign(editor->file_fullname, uri);
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(uri);
+  tab_forget_disk_state(editor);
   // The label and title name the file from now on, also when the write below fails
   // or the Save As that an untitled tab gets is cancelled.
   tab_show_name(editor);
