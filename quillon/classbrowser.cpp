@@ -347,7 +347,7 @@ void classbrowser_update(void) {
 }
 
 void classbrowser_hide(void) {
-  remembered_width = config_get_int("Quillon/main_window/classbrowser_size=100");
+  remembered_width = preferences_classbrowser_size();
   if (main_window.main_horizontal_pane) gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane), 0);
   config_set_int("Quillon/main_window/classbrowser_hidden", 1);
   config_sync();
@@ -355,7 +355,7 @@ void classbrowser_hide(void) {
 
 void classbrowser_show(void) {
   // Without a hide in this run there is no remembered width: the stored one is used.
-  gint width = remembered_width != 0 ? remembered_width : config_get_int("Quillon/main_window/classbrowser_size=100");
+  gint width = remembered_width != 0 ? remembered_width : preferences_classbrowser_size();
   if (main_window.main_horizontal_pane) gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane), width);
   config_set_int("Quillon/main_window/classbrowser_hidden", 0);
   config_sync();
