@@ -166,6 +166,52 @@ gboolean shortcut_next_page() {
   return TRUE;
 }
 
+// Gives the keyboard focus to an entry of the search toolbar. A toolbar too narrow
+// for its items hides the last ones in its overflow menu, where an entry cannot take
+// the focus: the entry is then shown in a small popover under the toolbar for as
+// long as it is used, and goes back to its place when the popover closes.
+void entry_back_to_toolbar(GtkPopover *popover, gpointer item) {
+  GtkWidget *box = gtk_bin_get_child(GTK_BIN(popover));
+  GList *children = gtk_container_get_children(GTK_CONTAINER(box));
+  GtkWidget *entry = GTK_WIDGET(g_list_last(children)->data);
+  g_list_free(children);
+  g_object_ref(entry);
+  gtk_container_remove(GTK_CONTAINER(box), entry);
+  gtk_container_add(GTK_CONTAINER(item), entry);
+  g_object_unref(entry);
+  gtk_widget_destroy(GTK_WIDGET(popover));
+}
+
+void popdown_after_activate(GtkEntry *, gpointer popover) { gtk_popover_popdown(GTK_POPOVER(popover)); }
+
+void focus_toolbar_entry(GtkWidget *entry, GtkWidget *label) {
+  GtkWidget *item = gtk_widget_get_parent(entry);
+  GtkWidget *toolbar = item ? gtk_widget_get_parent(item) : nullptr;
+  if (gtk_widget_get_mapped(entry) || !GTK_IS_TOOL_ITEM(item) || !toolbar ||
+      !gtk_widget_get_mapped(toolbar)) {
+    gtk_widget_grab_focus(entry);
+    return;
+  }
+  GtkWidget *popover = gtk_popover_new(toolbar);
+  gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 4);
+  gtk_box_pack_start(GTK_BOX(box), gtk_label_new(gtk_label_get_text(GTK_LABEL(label))), FALSE, FALSE, 0);
+  g_object_ref(entry);
+  gtk_container_remove(GTK_CONTAINER(item), entry);
+  gtk_box_pack_start(GTK_BOX(box), entry, TRUE, TRUE, 0);
+  g_object_unref(entry);
+  gtk_container_add(GTK_CONTAINER(popover), box);
+  g_signal_connect(popover, "closed", G_CALLBACK(entry_back_to_toolbar), item);
+  // Go to line is done once it is activated; the search goes on until Escape or a click elsewhere.
+  if (entry == main_window.goto_entry)
+    g_signal_connect_object(entry, "activate", G_CALLBACK(popdown_after_activate), popover,
+                            G_CONNECT_AFTER);
+  gtk_widget_show_all(box);
+  gtk_popover_popup(GTK_POPOVER(popover));
+  gtk_widget_grab_focus(entry);
+}
+
 gboolean shortcut_search_selection() {
   if (!editing_tab_current()) return TRUE;
   GtkScintilla *sci = current_scintilla();
@@ -176,14 +222,14 @@ gboolean shortcut_search_selection() {
     g_autofree gchar *text = gtk_scintilla_get_text_range(sci, start, end, nullptr);
     gtk_entry_set_text(GTK_ENTRY(main_window.search_entry), text);
   }
-  gtk_widget_grab_focus(main_window.search_entry);
+  focus_toolbar_entry(main_window.search_entry, main_window.search_label);
   return TRUE;
 }
 
 gboolean shortcut_pass_to_menus() { return FALSE; }
 
 gboolean shortcut_goto_line() {
-  gtk_widget_grab_focus(main_window.goto_entry);
+  focus_toolbar_entry(main_window.goto_entry, main_window.goto_label);
   return TRUE;
 }
 

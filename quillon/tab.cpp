@@ -905,6 +905,24 @@ void set_editor_to_python(Editor *editor) {
   set_editor_language(editor, tab_python_set_lexer, KIND_PYTHON);
 }
 
+// The line-number margin is as wide as the largest line number needs, five digits
+// at least. The width is recomputed only when the number of digits changes.
+static const char *const kMarginDigitsKey = "quillon-line-number-digits";
+
+static void fit_line_number_margin(GtkScintilla *scintilla) {
+  gint digits = 5;
+  for (gint lines = gtk_scintilla_get_line_count(scintilla); lines >= 100000; lines /= 10) ++digits;
+  if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(scintilla), kMarginDigitsKey)) == digits) return;
+  g_object_set_data(G_OBJECT(scintilla), kMarginDigitsKey, GINT_TO_POINTER(digits));
+  const std::string widest = "_" + std::string(size_t(digits), '9');
+  gtk_scintilla_set_margin_width_n(scintilla, 0, gtk_scintilla_text_width(scintilla, 33, widest.c_str()));
+}
+
+static void lines_changed(GtkWidget *widget, gint, gint, const gchar *, gint, gint lines_added, gint,
+                          gint, gint, gpointer) {
+  if (lines_added != 0) fit_line_number_margin(GTK_SCINTILLA(widget));
+}
+
 void tab_set_general_scintilla_properties(Editor *editor) {
   GtkScintilla *scintilla = sci(editor);
   gtk_scintilla_set_backspace_unindents(scintilla, 1);
@@ -915,13 +933,13 @@ void tab_set_general_scintilla_properties(Editor *editor) {
   g_signal_connect(editor->scintilla, "save_point_reached", G_CALLBACK(save_point_reached), nullptr);
   g_signal_connect(editor->scintilla, "save_point_left", G_CALLBACK(save_point_left), nullptr);
   g_signal_connect(editor->scintilla, "macro_record", G_CALLBACK(macro_record), nullptr);
+  g_signal_connect(editor->scintilla, "modified", G_CALLBACK(lines_changed), nullptr);
   tab_set_configured_scintilla_properties(editor->scintilla, preferences);
   gtk_widget_show(editor->scintilla);
 }
 
 void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preferences &prefs) {
   GtkScintilla *scintilla = GTK_SCINTILLA(widget);
-  gtk_scintilla_set_margin_width_n(scintilla, 0, gtk_scintilla_text_width(scintilla, 33, "_99999"));
   gtk_scintilla_set_margin_width_n(scintilla, 1, 0);
   gtk_scintilla_set_margin_width_n(scintilla, 2, 0);
 
@@ -932,6 +950,9 @@ void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preference
   gtk_scintilla_style_set_fore(scintilla, 33, prefs.line_numbers_fore);
   gtk_scintilla_style_set_back(scintilla, 33, prefs.line_numbers_back);
   gtk_scintilla_style_set_size(scintilla, 33, prefs.line_numbers_size);
+  // Measured again in the margin's font, which may have just changed.
+  g_object_set_data(G_OBJECT(scintilla), kMarginDigitsKey, nullptr);
+  fit_line_number_margin(scintilla);
 
   gtk_scintilla_set_indentation_guides(scintilla, prefs.showindentationguides);
   gtk_scintilla_set_edge_mode(scintilla, prefs.edgemode);

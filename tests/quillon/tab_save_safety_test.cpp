@@ -180,6 +180,30 @@ TEST_F(SaveSafety, AnEndingLoadGivesTheFocusOnlyToTheCurrentTab) {
   EXPECT_TRUE(focus == shown->scintilla || gtk_widget_is_ancestor(focus, shown->scintilla));
 }
 
+// While a file loads, its tab and the title show it unchanged; the line-number
+// margin grows with the number of lines, so that six-digit numbers are not cut.
+TEST_F(SaveSafety, LoadingShowsNoChangeAndTheMarginFitsTheLineNumbers) {
+  std::string many;
+  for (int line = 1; line <= 120000; ++line) many += "line\n";
+  write_file(path("many.txt"), many);
+  switch_to_file_or_open(path("many.txt").c_str(), 0);
+  Editor *editor = main_window.current_editor;
+  std::vector<std::string> titles;
+  ASSERT_TRUE(suite_test::iterate_until([&] {
+    titles.push_back(title());
+    return editor->io_pending == 0;
+  }));
+  for (const std::string &seen : titles) EXPECT_EQ(seen.find("amended"), std::string::npos) << seen;
+  EXPECT_EQ(title().find("amended"), std::string::npos);
+
+  GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);
+  const gint six_digits = gtk_scintilla_text_width(sci, 33, "_999999");
+  EXPECT_GE(gtk_scintilla_get_margin_width_n(sci, 0), six_digits);
+  // Back to few lines, back to the usual width.
+  set_text(editor, "short\n");
+  EXPECT_EQ(gtk_scintilla_get_margin_width_n(sci, 0), gtk_scintilla_text_width(sci, 33, "_99999"));
+}
+
 // A file read from the locale's 8-bit encoding is not rewritten as UTF-8 without a
 // question; Cancel keeps the file and the tab unsaved.
 TEST_F(SaveSafety, SavingATextTheFileEncodingCannotHoldAsksFirst) {
