@@ -274,6 +274,31 @@ std::string absolute_file_name(const gchar *name) {
   return absolute ? absolute : name;
 }
 
+// The name column has a fixed width (the view measures only the rows it shows):
+// wide enough for the longest name, measured once, plus the indentation of methods.
+void fit_name_column(GtkWidget *view) {
+  if (!view) return;
+  GtkTreeViewColumn *column = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0);
+  if (!column || gtk_tree_view_column_get_sizing(column) != GTK_TREE_VIEW_COLUMN_FIXED) return;
+  std::string longest;
+  size_t longest_method = 0;
+  for (const auto &c : records.classlist())
+    if (c->classname.size() > longest.size()) longest = c->classname;
+  for (const auto &f : records.functionlist()) {
+    std::string text = classbrowser_function_text(*f);
+    if (text.size() > longest.size()) longest = text;
+    if (f->classname) longest_method = std::max(longest_method, text.size());
+  }
+  PangoLayout *layout = gtk_widget_create_pango_layout(view, longest.c_str());
+  gint width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  gint expander = 16;
+  gtk_widget_style_get(view, "expander-size", &expander, nullptr);
+  const gint indent = 2 * expander + (longest_method > 0 ? expander : 0) + 8;
+  gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
+}
+
 void process_pending_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
@@ -308,6 +333,7 @@ void run_update() {
   records.parse_listed_files(tree, process_pending_events);
   tree.flush_new_rows();
   records.remove_dead_wood(tree);
+  fit_name_column(view);
 
   if (store) g_object_unref(store);
   if (view) {

@@ -418,7 +418,14 @@ void main_window_fill_panes() {
                     main_window.classbrowser_view);
   GtkTreeViewColumn *name_column = gtk_tree_view_column_new_with_attributes(
       _("Name"), gtk_cell_renderer_text_new(), "text", NAME_COLUMN, nullptr);
+  // Every row has the height of the first: the view then measures only the rows it
+  // shows. Measuring each row of a large tree costs time quadratic in their number
+  // (the tree store finds a row's path by walking its siblings). The column's
+  // width follows the widest name (classbrowser_update).
+  gtk_tree_view_column_set_sizing(name_column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(name_column, 100);
   gtk_tree_view_append_column(GTK_TREE_VIEW(main_window.classbrowser_view), name_column);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(main_window.classbrowser_view), TRUE);
   main_window.classbrowser_selection =
       gtk_tree_view_get_selection(GTK_TREE_VIEW(main_window.classbrowser_view));
   gtk_tree_selection_set_mode(main_window.classbrowser_selection, GTK_SELECTION_SINGLE);

@@ -432,7 +432,6 @@ void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) 
   if (editor) tab_note_disk_state(editor);
   if (editor && editor_text(editor) == job->text) gtk_scintilla_set_save_point(sci(editor));
   register_file_opened(job->name.c_str());
-  if (editor) classbrowser_update();
   if (!job->delete_after.empty()) {
     // The old name goes unless it is the file just written (renamed onto itself,
     // or onto a link to itself).
@@ -441,6 +440,8 @@ void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) 
     g_autoptr(GFile) old_name = name_to_gfile(job->delete_after.c_str());
     if (!g_file_equal(old_file, new_file)) g_file_delete(old_name, nullptr, nullptr);
   }
+  // After a Rename's old file has gone, so that its records go from the browser.
+  if (editor) classbrowser_update();
   finish_write(job);
 }
 
