@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "classbrowser.h"
+#include "completion.h"
 #include "config_store.h"
+#include "editing_behaviours.h"
 #include "editor.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"

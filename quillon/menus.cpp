@@ -5,6 +5,7 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "editing_behaviours.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
