@@ -10,7 +10,9 @@
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "keyboard_macro.h"
 #include "pending_features.h"
+#include "plugin.h"
 
 namespace {
 
