@@ -2,6 +2,7 @@
 #include "keyboard_macro.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "editor.h"
 #include "gtkscintilla.h"
@@ -13,6 +14,9 @@ namespace {
 // The component's replace-selection message: typed text arrives as this, with a
 // pointer to the text in lparam.
 constexpr gint kReplaceSel = 2170;
+// The form-feed command, which the component reports twice: as itself and then as
+// the form feed it types. Replaying both would type two.
+constexpr gint kFormFeed = 2330;
 
 using Command = void (*)(GtkScintilla *);
 
@@ -129,14 +133,15 @@ void keyboard_macro_startstop(GtkWidget *, gpointer) {
 void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lparam, gpointer) {
   Editor *editor = editor_find_from_scintilla(scintilla);
   if (!editor || !editor->macro_recording) return;
+  const gchar *text = message == kReplaceSel ? reinterpret_cast<const gchar *>(lparam) : nullptr;
+  if (text && strcmp(text, "\f") == 0 && editor->macro_events &&
+      static_cast<const MacroEvent *>(editor->macro_events->data)->message == kFormFeed)
+    return;
   MacroEvent *event = g_new0(MacroEvent, 1);
   event->message = message;
   event->wparam = wparam;
-  event->lparam = lparam;
-  if (message == kReplaceSel) {
-    const gchar *text = reinterpret_cast<const gchar *>(lparam);
-    event->lparam = reinterpret_cast<glong>(g_strdup(text ? text : ""));
-  }
+  event->lparam = message == kReplaceSel ? reinterpret_cast<glong>(g_strdup(text ? text : ""))
+                                         : lparam;
   // Prepending keeps a long recording linear; stopping puts the list in order.
   editor->macro_events = g_slist_prepend(editor->macro_events, event);
 }

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The menus as their tables build them: no plug-in folder, so no plug-in relabels
+// the numbered entries.
+const bool without_plugins = g_setenv("QUILLON_PLUGIN_DIR", "/nonexistent/plugins", TRUE);
+
 const auto *const environment =
     ::testing::AddGlobalTestEnvironment(new editor_test::MainWindowEnvironment);
 
