@@ -17,6 +17,7 @@
 #include "main_window_callbacks.h"
 #include "menus.h"
 #include "pending_features.h"
+#include "plugin.h"
 #include "preferences.h"
 #include "tab.h"
 

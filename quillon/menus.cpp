@@ -6,9 +6,11 @@
 
 #include "classbrowser.h"
 #include "editing_behaviours.h"
+#include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
+#include "plugin.h"
 
 namespace {
 

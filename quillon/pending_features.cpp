@@ -12,11 +12,6 @@ void reopen_recent(GtkWidget *, gpointer) {}
 gboolean poke_existing_instance(int, char **) { return FALSE; }
 void shutdown_ipc() {}
 
-void keyboard_macro_startstop(GtkWidget *, gpointer) {}
-void keyboard_macro_playback(GtkWidget *, gpointer) {}
-void keyboard_macro_empty_old(Editor *) {}
-void macro_record(GtkWidget *, gint, gulong, glong, gpointer) {}
-
 void template_db_open() {}
 void template_db_close() {}
 void template_find_and_insert() {}
@@ -34,5 +29,3 @@ void lint_row_activated(GtkTreeSelection *, gpointer) {}
 void context_help(GtkWidget *, gpointer) {}
 gboolean tab_create_help(Editor *, GString *) { return FALSE; }
 
-void plugin_setup_menu() {}
-void run_plugin(GtkWidget *, gpointer) {}

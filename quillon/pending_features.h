@@ -1,6 +1,6 @@
 // Entry points of editor features that are not built yet: the session and recent
-// files, the single-instance hand-over, keyboard macros, templates, the preferences
-// dialog, find and replace, the syntax check, the manual browser and the plug-ins.
+// files, the single-instance hand-over, templates, the preferences dialog, find
+// and replace, the syntax check and the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -22,13 +22,6 @@ void reopen_recent(GtkWidget *widget, gpointer number);  // menu data: entry num
 // Single-instance hand-over. Returns TRUE when the names went to a running editor.
 gboolean poke_existing_instance(int count, char **names);
 void shutdown_ipc();
-
-// Keyboard macros.
-void keyboard_macro_startstop(GtkWidget *widget, gpointer data);
-void keyboard_macro_playback(GtkWidget *widget, gpointer data);
-void keyboard_macro_empty_old(Editor *editor);
-void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lparam,
-                  gpointer user_data);
 
 // Templates.
 void template_db_open();
@@ -55,9 +48,5 @@ void lint_row_activated(GtkTreeSelection *selection, gpointer data);
 // Manual browser. tab_create_help answers FALSE (no page found).
 void context_help(GtkWidget *widget, gpointer data);
 gboolean tab_create_help(Editor *editor, GString *topic);
-
-// Plug-ins.
-void plugin_setup_menu();
-void run_plugin(GtkWidget *widget, gpointer number);  // menu data: entry number 0..29
 
 #endif
