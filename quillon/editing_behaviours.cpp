@@ -49,9 +49,14 @@ void indent_new_line(GtkScintilla *sci, gint line) {
   gtk_scintilla_set_line_indentation(sci, line, width);
   if (DEBUG_MODE)
     printf("DEBUG: tab:char_added:previous_line=%d, previous_indent=%d\n", previous, width);
-  gtk_scintilla_goto_pos(sci, gtk_scintilla_position_from_line(sci, line) +
-                                  caret_offset_after_indent(width, preferences.use_tabs_instead_spaces,
-                                                            gtk_scintilla_get_tab_width(sci)));
+  // The caret goes behind the indentation by a selection change, which a keyboard
+  // macro does not record: replaying the line break indents again by itself.
+  const gint caret = gtk_scintilla_position_from_line(sci, line) +
+                     caret_offset_after_indent(width, preferences.use_tabs_instead_spaces,
+                                               gtk_scintilla_get_tab_width(sci));
+  gtk_scintilla_set_sel(sci, caret, caret);
+  gtk_scintilla_choose_caret_x(sci);
+  gtk_scintilla_scroll_caret(sci);
 }
 
 // The list of the tab's language, now or after the completion delay.

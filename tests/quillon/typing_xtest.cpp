@@ -10,6 +10,7 @@
 #include "completion.h"
 #include "editing_behaviours.h"
 #include "editor_test_fixture.h"
+#include "keyboard_macro.h"
 #include "scintilla_entry.h"
 
 namespace {
@@ -132,6 +133,19 @@ TEST_F(TypingTest, EnterAfterABraceIndentsOneStepMore) {
     type(editor, "x;\n");
     EXPECT_EQ(gtk_scintilla_get_line_indentation(sci(editor), 3), 8);
   }
+}
+
+// The caret move behind the new indentation is no command a keyboard macro records:
+// the recording holds the line break alone.
+TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
+  Editor *editor = tab_with("macro.php", "<?php\n    if ($x) {");
+  keyboard_macro_startstop(nullptr, nullptr);
+  type(editor, "\n");
+  keyboard_macro_startstop(nullptr, nullptr);
+  ASSERT_EQ(g_slist_length(editor->macro_events), 1u);
+  const auto *event = static_cast<const MacroEvent *>(editor->macro_events->data);
+  EXPECT_EQ(event->message, 2170);  // replace selection
+  EXPECT_STREQ(reinterpret_cast<const gchar *>(event->lparam), "\n");
 }
 
 TEST_F(TypingTest, EnterOnTheFirstLineChangesNothing) {
