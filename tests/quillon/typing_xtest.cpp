@@ -178,6 +178,8 @@ TEST_F(TypingTest, WhatTypingOffers) {
       {"in a PHP comment", "w6.php", "<?php\n/* strl", " */\n?>", "e", false, false, false, false, false},
       {"'(' in the HTML part", "w7.php", "<p>strlen", "</p>\n", "(", false, false, true, false, false},
       {"after '->'", "w8.php", "<?php\n$o->", "\n?>", "f", false, true, false, false, false},
+      {"after '->' a browser function", "w10.php", "<?php\nfunction fob() {}\n$o->f", "\n?>", "o",
+       false, true, false, true, false},
       {"php after '<?'", "w9.php", "<?ph", "\n", "p", false, false, false, false, false},
       {"CSS", "c.css", "p { bor", " }\n", "d", false, false, true, true, false},
       {"SQL", "s.sql", "se", "\n", "l", false, false, true, true, false},
