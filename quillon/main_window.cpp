@@ -16,7 +16,9 @@
 #include "menus.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "preferences_dialog.h"
 #include "tab.h"
+#include "templates.h"
 
 MainWindow main_window;
 

@@ -48,19 +48,6 @@ void keyboard_macro_empty_old(Editor *editor);
 void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lparam,
                   gpointer user_data);
 
-// Templates.
-void template_db_open();
-void template_db_close();
-void template_find_and_insert();
-
-// Preferences dialog. `window` stays NULL while the dialog does not exist.
-struct PreferencesDialog {
-  GtkWidget *window = nullptr;
-};
-extern PreferencesDialog preferences_dialog;
-void preferences_dialog_create();
-void apply_preferences();
-
 // Completion lists and call tips.
 void function_list_prepare();
 void show_call_tip(GtkWidget *scintilla, gint position);
