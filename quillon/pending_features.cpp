@@ -22,10 +22,6 @@ void move_block(gint) {}
 void block_indent(GtkWidget *, gpointer) {}
 void block_unindent(GtkWidget *, gpointer) {}
 
-void keyboard_macro_startstop(GtkWidget *, gpointer) {}
-void keyboard_macro_playback(GtkWidget *, gpointer) {}
-void keyboard_macro_empty_old(Editor *) {}
-void macro_record(GtkWidget *, gint, gulong, glong, gpointer) {}
 
 void function_list_prepare() {}
 void show_call_tip(GtkWidget *, gint) {}
@@ -43,5 +39,3 @@ void lint_row_activated(GtkTreeSelection *, gpointer) {}
 void context_help(GtkWidget *, gpointer) {}
 gboolean tab_create_help(Editor *, GString *) { return FALSE; }
 
-void plugin_setup_menu() {}
-void run_plugin(GtkWidget *, gpointer) {}
