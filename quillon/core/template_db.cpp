@@ -1,6 +1,7 @@
 // The template table, its file and the two conversions of a template's text.
 #include "template_db.h"
 
+#include <glib/gi18n.h>
 #include <glib/gstdio.h>
 
 #include <algorithm>
@@ -212,7 +213,7 @@ gchar *template_convert_to_display(const gchar *stored) {
 }
 
 const char *template_name_problem(const gchar *name) {
-  if (name == nullptr || *name == '\0') return "A template needs a name.";
-  if (strpbrk(name, "\t\r\n")) return "A template name cannot hold a tab or a line break.";
+  if (name == nullptr || *name == '\0') return N_("A template needs a name.");
+  if (strpbrk(name, "\t\r\n")) return N_("A template name cannot hold a tab or a line break.");
   return nullptr;
 }

@@ -68,7 +68,8 @@ struct TemplateStep {
 std::vector<TemplateStep> template_steps(const gchar *stored);
 
 // Why a name cannot be a template name, or NULL when it can. A name must not be
-// empty and must not hold a tab or a line break: the file could not hold it.
+// empty and must not hold a tab or a line break: the file could not hold it. The
+// text is untranslated (marked for translation); pass it through _() to show it.
 const char *template_name_problem(const gchar *name);
 
 // The default templates in the order a new file holds them: name, stored text

@@ -11,6 +11,7 @@
 #include "config_store.h"
 #include "editor_test_fixture.h"
 #include "highlighting.h"
+#include "keyboard_macro.h"
 #include "preferences_dialog.h"
 #include "templates.h"
 
@@ -159,6 +160,17 @@ TEST_F(PreferencesDialogTest, TabSizeEightWithOkStoresBothKeys) {
   EXPECT_EQ(stored_int("Quillon/defaults/indentationsize=0"), 8);
   EXPECT_EQ(gtk_scintilla_get_tab_width(sci_of(page)), 8);
   EXPECT_EQ(gtk_scintilla_get_indent(sci_of(page)), 8);
+  // Setting the tab up again connects its handlers no second time (a macro would
+  // record every key twice).
+  const auto handlers = [page](gpointer handler) {
+    const guint count = g_signal_handlers_block_matched(page->scintilla, G_SIGNAL_MATCH_FUNC, 0,
+                                                        0, nullptr, handler, nullptr);
+    g_signal_handlers_unblock_matched(page->scintilla, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                      handler, nullptr);
+    return count;
+  };
+  EXPECT_EQ(handlers(reinterpret_cast<gpointer>(save_point_reached)), 1u);
+  EXPECT_EQ(handlers(reinterpret_cast<gpointer>(macro_record)), 1u);
 }
 
 TEST_F(PreferencesDialogTest, DelaySliderStoresBothDelays) {
