@@ -4,6 +4,7 @@
 // open tabs, and the template area whose changes outlive Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -338,6 +339,18 @@ TEST_F(PreferencesDialogTest, LabelsMatchOverTheShorterLength) {
   EXPECT_EQ(preferences_matching_elements("PHP S"),
             (std::vector<int>{PREF_STYLE_php_simplestring, PREF_STYLE_php_comment_line}));
   EXPECT_TRUE(preferences_matching_elements("Nothing like it").empty());
+
+  // Every listed label stands for a different element.
+  std::vector<int> firsts;
+  for (const char *label : preferences_element_labels) {
+    const std::vector<int> matches = preferences_matching_elements(label);
+    ASSERT_FALSE(matches.empty()) << label;
+    EXPECT_STREQ(preferences_style_elements[matches.front()].label, label);
+    firsts.push_back(matches.front());
+  }
+  std::sort(firsts.begin(), firsts.end());
+  EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end());
+  EXPECT_EQ(firsts.size(), size_t{PREF_STYLE_COUNT});
 
   // A typed label that matches nothing leaves the working copy alone.
   open_dialog();
