@@ -19,7 +19,9 @@
 #include "pending_features.h"
 #include "plugin.h"
 #include "preferences.h"
+#include "preferences_dialog.h"
 #include "tab.h"
+#include "templates.h"
 
 MainWindow main_window;
 

@@ -1,8 +1,6 @@
 // Do-nothing bodies of the features that are not built yet (see the header).
 #include "pending_features.h"
 
-PreferencesDialog preferences_dialog;
-
 void session_save() {}
 void session_reopen() {}
 void main_window_update_reopen_menu() {}
@@ -11,13 +9,6 @@ void reopen_recent(GtkWidget *, gpointer) {}
 
 gboolean poke_existing_instance(int, char **) { return FALSE; }
 void shutdown_ipc() {}
-
-void template_db_open() {}
-void template_db_close() {}
-void template_find_and_insert() {}
-
-void preferences_dialog_create() {}
-void apply_preferences() {}
 
 void on_find1_activate(GtkWidget *, gpointer) {}
 void on_replace1_activate(GtkWidget *, gpointer) {}

@@ -1,6 +1,6 @@
 // Entry points of editor features that are not built yet: the session and recent
-// files, the single-instance hand-over, templates, the preferences dialog, find
-// and replace, the syntax check and the manual browser.
+// files, the single-instance hand-over, find and replace, the syntax check and
+// the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -22,19 +22,6 @@ void reopen_recent(GtkWidget *widget, gpointer number);  // menu data: entry num
 // Single-instance hand-over. Returns TRUE when the names went to a running editor.
 gboolean poke_existing_instance(int count, char **names);
 void shutdown_ipc();
-
-// Templates.
-void template_db_open();
-void template_db_close();
-void template_find_and_insert();
-
-// Preferences dialog. `window` stays NULL while the dialog does not exist.
-struct PreferencesDialog {
-  GtkWidget *window = nullptr;
-};
-extern PreferencesDialog preferences_dialog;
-void preferences_dialog_create();
-void apply_preferences();
 
 // Find and replace.
 void on_find1_activate(GtkWidget *widget, gpointer data);
