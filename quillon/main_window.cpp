@@ -22,6 +22,7 @@
 #include "preferences_dialog.h"
 #include "tab.h"
 #include "templates.h"
+#include "typing_triggers.h"
 
 MainWindow main_window;
 
@@ -31,8 +32,6 @@ namespace {
 // looked at after it.
 constexpr const char *kFixedIconPath = "/usr/local/share/pixmaps/quillon.png";
 
-// Line state the HTML lexer gives lines inside a PHP section.
-constexpr gint kPhpSectionLineState = 274;
 
 // Longest selection Ctrl+I copies into the search entry, in bytes.
 constexpr gint kSearchSelectionMax = 25;
