@@ -11,6 +11,8 @@
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "quillon_ipc.h"
+#include "session.h"
 #include "tab.h"
 
 namespace {
@@ -71,7 +73,9 @@ int main(int argc, char **argv) {
   force_config_folder();
   template_db_open();
   main_window_open_command_line_files(files.data(), file_count);
-  if (!main_window.current_editor) session_reopen();
+  // Files named on the command line leave the session file alone, also when none
+  // of them ended up in a tab.
+  if (file_count < 2 && !main_window.current_editor) session_reopen();
   create_untitled_if_empty();
 
   gtk_main();

@@ -16,6 +16,7 @@
 #include "menus.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 #include "tab.h"
 
 MainWindow main_window;

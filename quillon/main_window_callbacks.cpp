@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 #include "tab.h"
 
 int is_app_closing = 0;

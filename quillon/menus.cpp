@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
+#include "session.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 
 GSList *editors = nullptr;
 

@@ -11,6 +11,7 @@
 #include "editor_test_fixture.h"
 #include "goto_line.h"
 #include "pending_features.h"
+#include "session.h"
 
 namespace {
 
