@@ -60,6 +60,7 @@ SessionReadResult session_file_read(const std::string &path, std::vector<Session
     SessionEntry entry;
     if (session_parse_line(buffer, &entry)) entries->push_back(entry);
   }
+  const bool failed = ferror(file) != 0;
   fclose(file);
-  return SessionReadResult::read;
+  return failed ? SessionReadResult::unreadable : SessionReadResult::read;
 }

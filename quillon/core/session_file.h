@@ -42,7 +42,8 @@ bool session_file_write(const std::string &path, const std::vector<SessionEntry>
 bool session_parse_line(const std::string &line, SessionEntry *entry);
 
 enum class SessionReadResult { missing, unreadable, read };
-// Reads the entries of the file at `path` (the file is left in place).
+// Reads the entries of the file at `path` (the file is left in place); a file that
+// fails part-way is unreadable, the entries read up to there are kept.
 SessionReadResult session_file_read(const std::string &path, std::vector<SessionEntry> *entries);
 
 #endif
