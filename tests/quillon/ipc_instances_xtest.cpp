@@ -194,7 +194,8 @@ TEST_F(SingleInstance, LaterStartsHandOverTheirFilesAndTheSessionComesBack) {
   Program again(work, {});
   ASSERT_TRUE(again.wait_title("sub/b.txt - Quillon")) << again.title();
   EXPECT_TRUE(wait_for([&] { return exists(pipe_of(again.pid())); }));
-  EXPECT_FALSE(exists(session_file_path()));
+  EXPECT_TRUE(wait_for([&] { return !exists(session_file_path()); }));
+  EXPECT_EQ(again.title(), "sub/b.txt - Quillon");
   EXPECT_EQ(again.quit(), 0);
   EXPECT_EQ(read_file(session_file_path()),
             "file://" + other + "/a.txt\n*file://" + other + "/sub/b.txt\n");
