@@ -15,6 +15,7 @@
 #include "main_window_callbacks.h"
 #include "menus.h"
 #include "pending_features.h"
+#include "plugin.h"
 #include "preferences.h"
 #include "session.h"
 #include "tab.h"

@@ -5,9 +5,11 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
+#include "plugin.h"
 #include "session.h"
 
 namespace {

@@ -15,10 +15,6 @@ void move_block(gint) {}
 void block_indent(GtkWidget *, gpointer) {}
 void block_unindent(GtkWidget *, gpointer) {}
 
-void keyboard_macro_startstop(GtkWidget *, gpointer) {}
-void keyboard_macro_playback(GtkWidget *, gpointer) {}
-void keyboard_macro_empty_old(Editor *) {}
-void macro_record(GtkWidget *, gint, gulong, glong, gpointer) {}
 
 void template_db_open() {}
 void template_db_close() {}
@@ -43,5 +39,3 @@ void lint_row_activated(GtkTreeSelection *, gpointer) {}
 void context_help(GtkWidget *, gpointer) {}
 gboolean tab_create_help(Editor *, GString *) { return FALSE; }
 
-void plugin_setup_menu() {}
-void run_plugin(GtkWidget *, gpointer) {}

@@ -1,8 +1,8 @@
 // Entry points of editor features that are not built yet: the session and recent
 // files, the single-instance hand-over, typing behaviours (incremental search,
-// block indent, auto-indent, brace highlighting, folding), keyboard macros, templates,
+// block indent, auto-indent, brace highlighting, folding), templates,
 // the preferences dialog, completion and call tips, find and replace, the syntax
-// check, the manual browser and the plug-ins.
+// check and the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -29,13 +29,6 @@ void margin_clicked(GtkWidget *scintilla, gint modifiers, gint position, gint ma
 void move_block(gint amount);
 void block_indent(GtkWidget *widget, gpointer data);
 void block_unindent(GtkWidget *widget, gpointer data);
-
-// Keyboard macros.
-void keyboard_macro_startstop(GtkWidget *widget, gpointer data);
-void keyboard_macro_playback(GtkWidget *widget, gpointer data);
-void keyboard_macro_empty_old(Editor *editor);
-void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lparam,
-                  gpointer user_data);
 
 // Templates.
 void template_db_open();
@@ -69,9 +62,5 @@ void lint_row_activated(GtkTreeSelection *selection, gpointer data);
 // Manual browser. tab_create_help answers FALSE (no page found).
 void context_help(GtkWidget *widget, gpointer data);
 gboolean tab_create_help(Editor *editor, GString *topic);
-
-// Plug-ins.
-void plugin_setup_menu();
-void run_plugin(GtkWidget *widget, gpointer number);  // menu data: entry number 0..29
 
 #endif
