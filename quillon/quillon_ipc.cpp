@@ -2,6 +2,10 @@
 // framing of ipc_wire.h.
 #include "quillon_ipc.h"
 
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,9 +50,21 @@ void start_listening() {
                                 read_input, input);
 }
 
+// Raises the window and gives it the focus. The request carries the X server's
+// time: a window manager refuses a focus request without a time as a stolen one.
+void present_main_window() {
+  if (!main_window.window) return;
+  guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+  GdkWindow *window = gtk_widget_get_window(main_window.window);
+  if (window && GDK_IS_X11_WINDOW(window)) time = gdk_x11_get_server_time(window);
+#endif
+  gtk_window_present_with_time(GTK_WINDOW(main_window.window), time);
+}
+
 void handle_message(const std::string &message) {
   if (message.empty()) {
-    if (main_window.window) gtk_window_present(GTK_WINDOW(main_window.window));
+    present_main_window();
     return;
   }
   switch_to_file_or_open(message.c_str(), 0);

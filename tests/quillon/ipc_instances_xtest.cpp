@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_test_util.h"
 #include "ipc_pipes.h"
 #include "session_file.h"
 
@@ -172,9 +175,21 @@ TEST_F(SingleInstance, LaterStartsHandOverTheirFilesAndTheSessionComesBack) {
   write_file(other + "/a.txt", "a\n");
   write_file(other + "/sub/b.txt", "b\n");
 
-  // Without names: the running editor is presented, nothing else opens.
+  // Without names: the running editor is presented (it gets the focus back from
+  // another window), nothing else opens.
+  GtkWidget *elsewhere = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(elsewhere), "elsewhere");
+  gtk_widget_show(elsewhere);
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(elsewhere); }));
+  gdk_display_sync(gdk_display_get_default());
+  const std::string elsewhere_id = std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(elsewhere)));
+  run({"xdotool", "windowfocus", "--sync", elsewhere_id});
+  ASSERT_EQ(run({"xdotool", "getwindowfocus"}), elsewhere_id);
   Program plain(other, {});
   EXPECT_EQ(plain.wait_exit(), 0);
+  EXPECT_TRUE(wait_for([&] { return run({"xdotool", "getwindowfocus"}) == first->window(); }))
+      << "the running editor did not take the focus";
+  gtk_widget_destroy(elsewhere);
   EXPECT_TRUE(first->running());
   EXPECT_EQ(first->title(), "Untitled - Quillon");
   EXPECT_EQ(pipes(), std::vector<std::string>{pipe_of(first->pid())});
