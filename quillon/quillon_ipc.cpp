@@ -33,7 +33,7 @@ namespace {
 IpcInput *input = nullptr;
 
 void start_listening() {
-  g_return_if_fail(input == nullptr);
+  g_return_if_fail(input == NULL);
   input = new IpcInput;
   const std::string path = ipc_pipe_path(g_get_tmp_dir(), g_get_user_name(), getpid());
   input->fd = ipc_listener_open(path);
@@ -73,7 +73,7 @@ void handle_message(const std::string &message) {
 }  // namespace
 
 gboolean poke_existing_instance(int count, char **names) {
-  g_return_val_if_fail(input == nullptr, FALSE);
+  g_return_val_if_fail(input == NULL, FALSE);
   std::vector<std::string> messages = {ipc_wire_encode("")};
   for (int i = 0; i < count && names[i]; ++i) {
     g_autofree gchar *full = convert_to_full(names[i]);

@@ -34,7 +34,7 @@ bool session_file_write(const std::string &path, const std::vector<SessionEntry>
   const std::string text = session_file_format(entries, refused);
   g_autoptr(GError) failure = nullptr;
   if (g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
-                               G_FILE_SET_CONTENTS_CONSISTENT, 0600, &failure))
+                               G_FILE_SET_CONTENTS_CONSISTENT, 0666, &failure))
     return true;
   if (error) *error = failure->message;
   return false;

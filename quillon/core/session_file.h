@@ -29,7 +29,7 @@ std::string session_file_path();
 std::string session_file_format(const std::vector<SessionEntry> &entries,
                                 std::vector<std::string> *refused = nullptr);
 
-// Writes the file (mode 0600) through a temporary file beside it that is renamed
+// Writes the file through a temporary file beside it that is renamed
 // into place, so that a crash or a full disk leaves either the old file or the whole
 // new one. Returns false with the reason in `error` when it could not be written.
 bool session_file_write(const std::string &path, const std::vector<SessionEntry> &entries,

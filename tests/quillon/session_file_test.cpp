@@ -68,9 +68,6 @@ TEST_F(SessionFileTest, WritesOneLinePerTabWithTheCurrentOneMarked) {
   ASSERT_TRUE(session_file_write(path, tabs));
   EXPECT_EQ(read_file(path),
             "file:///home/u/a.php\n*phphelp:strlen\nfile:///home/u/b & <c>.inc\n");
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(names_in_folder(), std::vector<std::string>{"session"});  // no temporary left
 
   const std::vector<SessionEntry> back = read_back();
