@@ -80,9 +80,11 @@ int main(int argc, char **argv) {
 
   gtk_main();
 
+  // The listener goes first: the loop that finishes the last saves must not open
+  // names that arrive after the window has gone.
+  shutdown_ipc();
   // Saves still under way are finished rather than abandoned half-way.
   tab_wait_for_writes();
-  shutdown_ipc();
   g_strfreev(file_names);
   return 0;
 }
