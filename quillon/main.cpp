@@ -14,6 +14,7 @@
 #include "quillon_ipc.h"
 #include "session.h"
 #include "tab.h"
+#include "template_db.h"
 
 namespace {
 

@@ -17,8 +17,10 @@
 #include "pending_features.h"
 #include "plugin.h"
 #include "preferences.h"
+#include "preferences_dialog.h"
 #include "session.h"
 #include "tab.h"
+#include "templates.h"
 
 MainWindow main_window;
 

@@ -20,6 +20,7 @@
 #include "preferences.h"
 #include "session.h"
 #include "tab.h"
+#include "template_db.h"
 
 int is_app_closing = 0;
 int DEBUG_MODE = 0;

@@ -1,8 +1,6 @@
 // Do-nothing bodies of the features that are not built yet (see the header).
 #include "pending_features.h"
 
-PreferencesDialog preferences_dialog;
-
 void char_added(GtkWidget *, gint, gpointer) {}
 void update_ui(GtkWidget *, gpointer) {}
 void inc_search_typed(GtkEditable *, const gchar *, gint, gint *, gpointer) {}
@@ -15,13 +13,6 @@ void move_block(gint) {}
 void block_indent(GtkWidget *, gpointer) {}
 void block_unindent(GtkWidget *, gpointer) {}
 
-
-void template_db_open() {}
-void template_db_close() {}
-void template_find_and_insert() {}
-
-void preferences_dialog_create() {}
-void apply_preferences() {}
 
 void function_list_prepare() {}
 void show_call_tip(GtkWidget *, gint) {}

@@ -1,7 +1,7 @@
 // Entry points of editor features that are not built yet: the session and recent
 // files, the single-instance hand-over, typing behaviours (incremental search,
-// block indent, auto-indent, brace highlighting, folding), templates,
-// the preferences dialog, completion and call tips, find and replace, the syntax
+// block indent, auto-indent, brace highlighting, folding), completion
+// and call tips, find and replace, the syntax
 // check and the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
@@ -29,19 +29,6 @@ void margin_clicked(GtkWidget *scintilla, gint modifiers, gint position, gint ma
 void move_block(gint amount);
 void block_indent(GtkWidget *widget, gpointer data);
 void block_unindent(GtkWidget *widget, gpointer data);
-
-// Templates.
-void template_db_open();
-void template_db_close();
-void template_find_and_insert();
-
-// Preferences dialog. `window` stays NULL while the dialog does not exist.
-struct PreferencesDialog {
-  GtkWidget *window = nullptr;
-};
-extern PreferencesDialog preferences_dialog;
-void preferences_dialog_create();
-void apply_preferences();
 
 // Completion lists and call tips.
 void function_list_prepare();
