@@ -46,7 +46,7 @@ void start_listening() {
   g_io_channel_set_encoding(input->channel, nullptr, nullptr);
   g_io_channel_set_buffered(input->channel, FALSE);
   input->watch = g_io_add_watch(input->channel,
-                                static_cast<GIOCondition>(G_IO_IN | G_IO_PRI | G_IO_ERR | G_IO_HUP),
+                                static_cast<GIOCondition>(G_IO_IN | G_IO_PRI | G_IO_ERR | G_IO_HUP | G_IO_NVAL),
                                 read_input, input);
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "editor_test_fixture.h"
@@ -59,6 +61,32 @@ TEST_F(Listener, OpensTheNamesThatArriveAndRemovesItsPipeWhenShutDown) {
   EXPECT_EQ(quillon_ipc_pipe_path(), nullptr);
   EXPECT_NE(lstat(pipe.c_str(), &st), 0) << "the pipe is still there";
   shutdown_ipc();  // not listening: nothing to do
+  EXPECT_EQ(send({""}), IpcHandOver::no_editor);
+}
+
+// The descriptor this process holds on `path`, or -1.
+int descriptor_of(const std::string &path) {
+  g_autoptr(GDir) dir = g_dir_open("/proc/self/fd", 0, nullptr);
+  while (const gchar *name = dir ? g_dir_read_name(dir) : nullptr) {
+    g_autofree gchar *link = g_strconcat("/proc/self/fd/", name, nullptr);
+    g_autofree gchar *target = g_file_read_link(link, nullptr);
+    if (target && path == target) return atoi(name);
+  }
+  return -1;
+}
+
+// A listener whose pipe fails under it stops listening for the rest of the run and
+// removes its pipe, so that later starts open editors of their own.
+TEST_F(Listener, FailedPipeEndsTheListener) {
+  ASSERT_FALSE(poke_existing_instance(0, nullptr));
+  ASSERT_NE(quillon_ipc_pipe_path(), nullptr);
+  const std::string pipe = quillon_ipc_pipe_path();
+  const int fd = descriptor_of(pipe);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(suite_test::iterate_until([] { return quillon_ipc_pipe_path() == nullptr; }));
+  struct stat st {};
+  EXPECT_NE(lstat(pipe.c_str(), &st), 0) << "the pipe is still there";
   EXPECT_EQ(send({""}), IpcHandOver::no_editor);
 }
 
