@@ -275,6 +275,21 @@ TEST_F(SingleInstance, StalePipesGoPlantedEntriesStayUntouched) {
     EXPECT_EQ(read_file(other_session), "*file://" + work + "/x.txt\n");
     EXPECT_EQ(first->title(), "x.txt - Quillon");
   }
+  // Also when the only file named is missing and its creation is declined.
+  {
+    Program declined(work, {"missing.txt"}, env);
+    std::string question;
+    ASSERT_TRUE(wait_for([&] {
+      question = run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                      std::to_string(declined.pid()), "--name", "^File not found$"});
+      return !question.empty();
+    })) << "no question about the missing file";
+    question = question.substr(0, question.find('\n'));
+    run({"xdotool", "windowfocus", "--sync", question});
+    run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(declined.wait_title("Untitled - Quillon")) << declined.title();
+    EXPECT_EQ(read_file(other_session), "*file://" + work + "/x.txt\n");
+  }
   g_strfreev(env);
 
   EXPECT_EQ(first->quit(), 0);
