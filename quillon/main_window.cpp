@@ -20,6 +20,7 @@
 #include "plugin.h"
 #include "preferences.h"
 #include "preferences_dialog.h"
+#include "session.h"
 #include "tab.h"
 #include "templates.h"
 #include "typing_triggers.h"

@@ -1,6 +1,5 @@
-// Entry points of editor features that are not built yet: the session and recent
-// files, the single-instance hand-over, find and replace, the syntax check and
-// the manual browser.
+// Entry points of editor features that are not built yet: find and replace, the
+// syntax check and the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -11,17 +10,6 @@
 #include <gtk/gtk.h>
 
 struct Editor;
-
-// Session and recent files.
-void session_save();
-void session_reopen();
-void main_window_update_reopen_menu();
-void main_window_add_to_reopen_menu(const gchar *name);
-void reopen_recent(GtkWidget *widget, gpointer number);  // menu data: entry number 0..19
-
-// Single-instance hand-over. Returns TRUE when the names went to a running editor.
-gboolean poke_existing_instance(int count, char **names);
-void shutdown_ipc();
 
 // Find and replace.
 void on_find1_activate(GtkWidget *widget, gpointer data);
