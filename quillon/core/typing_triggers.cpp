@@ -36,6 +36,7 @@ int new_line_indent(int previous_indent, bool previous_ends_with_brace, int inde
 }
 
 int caret_offset_after_indent(int indent, bool use_tabs, int tab_width) {
-  if (!use_tabs) return indent;
-  return tab_width > 0 ? indent / tab_width : indent;
+  if (!use_tabs || tab_width <= 0) return indent;
+  // The widget writes as many tabs as fit and spaces for the rest.
+  return indent / tab_width + indent % tab_width;
 }

@@ -285,7 +285,8 @@ TEST(TypingIndent, WidthAndCaretOffset) {
   EXPECT_EQ(new_line_indent(0, true, 2), 2);
   EXPECT_EQ(caret_offset_after_indent(8, true, 4), 2);
   EXPECT_EQ(caret_offset_after_indent(8, false, 4), 8);
-  EXPECT_EQ(caret_offset_after_indent(6, true, 4), 1);  // integer division
+  EXPECT_EQ(caret_offset_after_indent(6, true, 4), 3);   // a tab and two spaces
+  EXPECT_EQ(caret_offset_after_indent(4, true, 8), 4);   // spaces alone
   EXPECT_EQ(caret_offset_after_indent(6, true, 0), 6);  // no tab width: columns
 }
 

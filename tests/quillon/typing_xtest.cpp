@@ -115,17 +115,23 @@ TEST_F(TypingTest, EnterAfterABraceIndentsOneStepMore) {
   struct Case {
     const char *name;
     bool use_tabs;
+    gint tab_width;
+    const char *file;
     const char *new_line;  // the new line's indentation as written
     gint caret_column;     // caret position after the line start
-  } cases[] = {{"spaces", false, "        ", 8}, {"tabs of width 4", true, "\t\t", 2}};
+  } cases[] = {{"spaces", false, 4, "a_s.php", "        ", 8},
+               {"tabs of width 4", true, 4, "a_t.php", "\t\t", 2},
+               // Indentation that is no whole number of tabs: a tab and spaces, or
+               // spaces alone; the caret still goes behind all of it.
+               {"tabs of width 16", true, 16, "a_16.php", "        ", 8},
+               {"tabs of width 6", true, 6, "a_6.php", "\t  ", 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     preferences.indentationsize = 4;
     preferences.use_tabs_instead_spaces = c.use_tabs;
-    Editor *editor = tab_with(std::string("a_") + (c.use_tabs ? "t" : "s") + ".php",
-                              "<?php\n    if ($x) {");
+    Editor *editor = tab_with(c.file, "<?php\n    if ($x) {");
     gtk_scintilla_set_use_tabs(sci(editor), c.use_tabs);
-    gtk_scintilla_set_tab_width(sci(editor), 4);
+    gtk_scintilla_set_tab_width(sci(editor), c.tab_width);
     type(editor, "\n");
     EXPECT_EQ(text_of(editor), std::string("<?php\n    if ($x) {\n") + c.new_line);
     EXPECT_EQ(caret(editor), gtk_scintilla_position_from_line(sci(editor), 2) + c.caret_column);
