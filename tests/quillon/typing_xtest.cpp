@@ -443,4 +443,25 @@ TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
   EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(s->scintilla)));
 }
 
+// Enter goes on from the match that is selected, so a match that directly follows
+// it is the next one, not skipped.
+TEST_F(TypingTest, IncrementalSearchEnterFindsAMatchRightAfterTheSelectedOne) {
+  Editor *editor = tab_with("adjacent.txt", "abcABCabc", 0);
+  GtkScintilla *s = sci(editor);
+  GtkEntry *entry = GTK_ENTRY(main_window.search_entry);
+  gtk_entry_set_text(entry, "");
+  gint at = 0;
+  gtk_editable_insert_text(GTK_EDITABLE(entry), "abc", 3, &at);
+  ASSERT_EQ(gtk_scintilla_get_selection_start(s), 0);
+  for (gint start : {3, 6, 0}) {
+    g_signal_emit_by_name(entry, "activate");
+    EXPECT_EQ(gtk_scintilla_get_selection_start(s), start);
+    EXPECT_EQ(gtk_scintilla_get_selection_end(s), start + 3);
+  }
+  // Without a selection the search starts one position after the caret.
+  gtk_scintilla_goto_pos(s, 3);
+  g_signal_emit_by_name(entry, "activate");
+  EXPECT_EQ(gtk_scintilla_get_selection_start(s), 6);
+}
+
 }  // namespace
