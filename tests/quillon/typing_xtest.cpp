@@ -406,13 +406,19 @@ TEST_F(TypingTest, BlockIndentChangesTheLinesBeforeTheSelectionEndsLine) {
 
 // ---------------------------------------------------------------- incremental search
 
-TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
-  Editor *editor = tab_with("find.txt", "xx ABC yy abc zz", 0);
-  GtkScintilla *s = sci(editor);
+// Empties the search entry and inserts `text` into it, as typing there does.
+GtkEntry *search_for(const char *text) {
   GtkEntry *entry = GTK_ENTRY(main_window.search_entry);
   gtk_entry_set_text(entry, "");
   gint at = 0;
-  gtk_editable_insert_text(GTK_EDITABLE(entry), "abc", 3, &at);
+  gtk_editable_insert_text(GTK_EDITABLE(entry), text, -1, &at);
+  return entry;
+}
+
+TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
+  Editor *editor = tab_with("find.txt", "xx ABC yy abc zz", 0);
+  GtkScintilla *s = sci(editor);
+  GtkEntry *entry = search_for("abc");
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 3);
   EXPECT_EQ(gtk_scintilla_get_selection_end(s), 6);
   struct Step {
@@ -426,7 +432,7 @@ TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
   // Deleting from the entry searches nothing; a text that is not there moves nothing.
   gtk_editable_delete_text(GTK_EDITABLE(entry), 2, 3);
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 10);
-  at = 2;
+  gint at = 2;
   gtk_editable_insert_text(GTK_EDITABLE(entry), "q", 1, &at);
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 10);
   EXPECT_EQ(gtk_scintilla_get_selection_end(s), 13);
@@ -448,10 +454,7 @@ TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
 TEST_F(TypingTest, IncrementalSearchEnterFindsAMatchRightAfterTheSelectedOne) {
   Editor *editor = tab_with("adjacent.txt", "abcABCabc", 0);
   GtkScintilla *s = sci(editor);
-  GtkEntry *entry = GTK_ENTRY(main_window.search_entry);
-  gtk_entry_set_text(entry, "");
-  gint at = 0;
-  gtk_editable_insert_text(GTK_EDITABLE(entry), "abc", 3, &at);
+  GtkEntry *entry = search_for("abc");
   ASSERT_EQ(gtk_scintilla_get_selection_start(s), 0);
   for (gint start : {3, 6, 0}) {
     g_signal_emit_by_name(entry, "activate");
