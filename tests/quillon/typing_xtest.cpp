@@ -343,11 +343,23 @@ TEST_F(TypingTest, FoldMarginClicks) {
   for (gint line = 2; line <= 5; ++line) EXPECT_FALSE(visible(editor, line)) << line;
   EXPECT_TRUE(visible(editor, 6));
 
-  // Shift: everything inside shown and expanded.
-  click_fold_margin(editor, 1, 1);
+  // Ctrl on a contracted header and Shift on any: everything inside shown and
+  // expanded.
+  for (gint modifiers : {2, 1}) {
+    SCOPED_TRACE(modifiers);
+    if (modifiers == 1) click_fold_margin(editor, 1, 2);  // contracted again
+    click_fold_margin(editor, 1, modifiers);
+    EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 1));
+    EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 2));
+    for (gint line = 2; line <= 5; ++line) EXPECT_TRUE(visible(editor, line)) << line;
+  }
+
+  // With folding switched off in the settings a click does nothing.
+  preferences.showfolding = 0;
+  click_fold_margin(editor, 1, 0);
   EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 1));
-  EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 2));
-  for (gint line = 2; line <= 5; ++line) EXPECT_TRUE(visible(editor, line)) << line;
+  EXPECT_TRUE(visible(editor, 2));
+  preferences.showfolding = 1;
 
   // A click on a line that is no header, or in another margin, does nothing.
   click_fold_margin(editor, 3, 0);
