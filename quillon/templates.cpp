@@ -109,12 +109,14 @@ void template_find_and_insert() {
   if (stored == nullptr) return;
   const std::vector<TemplateStep> steps = template_steps(stored);
 
+  // The indentation of the caret's line, taken before the word goes: afterwards the
+  // old caret position may already lie on the next line.
+  const gint indent =
+      gtk_scintilla_get_line_indentation(sci, gtk_scintilla_line_from_position(sci, caret));
   gtk_scintilla_begin_undo_action(sci);
   gtk_scintilla_set_selection_start(sci, word_start);
   gtk_scintilla_set_selection_end(sci, word_end);
   gtk_scintilla_replace_sel(sci, "");
-  const gint indent =
-      gtk_scintilla_get_line_indentation(sci, gtk_scintilla_line_from_position(sci, caret));
 
   gint mark = -1;
   for (const TemplateStep &step : steps) {
