@@ -504,8 +504,23 @@ TEST_F(PreferencesDialogTest, TemplateChangesOutliveCancelAndReachTheFile) {
         run_steps_later({[] { fill_template_dialog("loop", nullptr); }});
         edit_template_clicked(nullptr, nullptr);
         EXPECT_EQ(template_find("while"), nullptr);
-        EXPECT_STREQ(template_find("loop"), "while (|)\\n{\\n\\t\\n}\\n\n");
+        EXPECT_STREQ(template_find("loop"), "while (|)\\n{\\n\\t\\n}\n");
         EXPECT_STREQ(current_key, "loop");
+
+        // Edit and OK without a change keeps the text, also its own final line break.
+        const struct {
+          const char *code;
+          const char *stored;
+        } unchanged[] = {{"while (|)", "while (|)\n"}, {"x\n", "x\\n\n"}, {"", "\n"}};
+        for (const auto &u : unchanged) {
+          template_replace("loop", u.stored);
+          select_template("if");
+          select_template("loop");
+          run_steps_later({[] { fill_template_dialog("loop", nullptr); }});
+          edit_template_clicked(nullptr, nullptr);
+          EXPECT_STREQ(template_find("loop"), u.stored) << u.code;
+        }
+        template_replace("loop", "while (|)\\n{\\n\\t\\n}\n");
 
         select_template("class");
         delete_template_clicked(nullptr, nullptr);
@@ -524,7 +539,7 @@ TEST_F(PreferencesDialogTest, TemplateChangesOutliveCancelAndReachTheFile) {
   template_db_close();  // as at exit
   const std::string file = read_file(template_get_filename());
   EXPECT_NE(file.find("each\tforeach (|)\n"), std::string::npos);
-  EXPECT_NE(file.find("loop\twhile (|)\\n{\\n\\t\\n}\\n\n"), std::string::npos);
+  EXPECT_NE(file.find("loop\twhile (|)\\n{\\n\\t\\n}\n"), std::string::npos);
   EXPECT_EQ(file.find("class\t"), std::string::npos);
   EXPECT_EQ(file.find("while\t"), std::string::npos);
 }
