@@ -332,6 +332,30 @@ TEST_F(PreferencesDialogTest, FontTextsAreNoFormatsAndPrefixesAreNoChange) {
   close_dialog();
 }
 
+// An element whose font or size the lists do not hold shows it as it is, so that
+// ticking Bold changes the bold flag and nothing else.
+TEST_F(PreferencesDialogTest, FontAndSizeOutsideTheListsSurviveOtherChanges) {
+  preferences.html_tag_font = "!No Such Family";
+  preferences.html_tag_size = 11;
+  open_dialog();
+  choose_element("HTML Tag");
+  GtkEntry *family = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.font_combo)));
+  GtkEntry *size = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.size_combo)));
+  EXPECT_STREQ(gtk_entry_get_text(family), "No Such Family");
+  EXPECT_STREQ(gtk_entry_get_text(size), "11");
+  const Preferences start = temp_preferences;
+  toggle(preferences_dialog.bold);
+  EXPECT_EQ(count_asked(DialogKind::Question), 0u);
+  EXPECT_EQ(changed_attributes(start, temp_preferences),
+            std::vector<std::string>{"html_tag.bold"});
+
+  // Listed values are still selected from the list.
+  choose_element("Default");
+  EXPECT_STREQ(gtk_entry_get_text(family), "Sans");
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(preferences_dialog.size_combo)), 3);
+  close_dialog();
+}
+
 TEST_F(PreferencesDialogTest, LabelsMatchOverTheShorterLength) {
   EXPECT_EQ(preferences_matching_elements("Default"), std::vector<int>{PREF_STYLE_default_style});
   EXPECT_EQ(preferences_matching_elements("CSS ID"), std::vector<int>{PREF_STYLE_css_id});
