@@ -143,9 +143,13 @@ void set_controls_to_highlight(int element_index) {
   d.filling = false;
 }
 
+// Fills the controls from the element that their changes will be written to: the
+// first that the label matches. (Filling from a later match would let the next change
+// copy that element's attributes into the first.)
 void get_current_highlighting_settings(const char *label) {
   if (label == nullptr || *label == '\0') return;
-  for (int index : preferences_matching_elements(label)) set_controls_to_highlight(index);
+  const std::vector<int> matches = preferences_matching_elements(label);
+  if (!matches.empty()) set_controls_to_highlight(matches.front());
 }
 
 // Asks whether a new font or size should go to every element; the text is shown as

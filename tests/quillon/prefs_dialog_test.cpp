@@ -376,6 +376,21 @@ TEST_F(PreferencesDialogTest, LabelsMatchOverTheShorterLength) {
   EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end());
   EXPECT_EQ(firsts.size(), size_t{PREF_STYLE_COUNT});
 
+  // A typed prefix shows the element that a change is written to, and a change of one
+  // control leaves that element's other attributes as they were.
+  open_dialog();
+  {
+    GtkEntry *entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.element_combo)));
+    gtk_entry_set_text(entry, "PHP S");
+    const Preferences start = temp_preferences;
+    EXPECT_EQ(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(preferences_dialog.italic)),
+              start.php_simplestring_italic);
+    toggle(preferences_dialog.bold);
+    EXPECT_EQ(changed_attributes(start, temp_preferences),
+              std::vector<std::string>{"php_simplestring.bold"});
+  }
+  close_dialog();
+
   // A typed label that matches nothing leaves the working copy alone.
   open_dialog();
   const Preferences start = temp_preferences;
