@@ -5,11 +5,13 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "editing_behaviours.h"
 #include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 
 namespace {
 

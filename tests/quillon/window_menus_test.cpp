@@ -10,9 +10,11 @@
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "editing_behaviours.h"
 #include "keyboard_macro.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 
 namespace {
 
