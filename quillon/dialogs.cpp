@@ -135,3 +135,14 @@ void dialogs_show_modal_error(const std::string &text) {
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
+
+void dialogs_show_message(const std::string &text) {
+  if (dialog_hook) {
+    dialog_hook({DialogKind::Message, {}, text, {}, {}});
+    return;
+  }
+  GtkWidget *dialog = gtk_message_dialog_new(parent_window(), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}

@@ -16,7 +16,8 @@ enum class DialogKind {
   OpenFiles,       // file chooser, open action, several files
   SaveFile,        // file chooser, save action
   Error,           // non-modal error box (the answer is ignored)
-  ModalError       // modal error box without parent that waits for Close
+  ModalError,      // modal error box without parent that waits for Close
+  Message          // modal information box with an OK button (the answer is ignored)
 };
 
 // What is asked. `folder` is the chooser's starting folder (a full name, may be
@@ -57,5 +58,7 @@ std::vector<std::string> dialogs_choose_save(const std::string &title, const std
 void dialogs_show_error(const std::string &text, GtkWidget *parent);
 // A modal error box without parent, with a single Close button; returns when closed.
 void dialogs_show_modal_error(const std::string &text);
+// A modal information box over the main window with an OK button; returns when closed.
+void dialogs_show_message(const std::string &text);
 
 #endif

@@ -10,12 +10,14 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "editor.h"
+#include "find_replace.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "main_window_callbacks.h"
 #include "menus.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "syntax_check.h"
 #include "tab.h"
 
 MainWindow main_window;

@@ -6,8 +6,10 @@
 
 #include "classbrowser.h"
 #include "main_window.h"
+#include "find_replace.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
+#include "syntax_check.h"
 
 namespace {
 

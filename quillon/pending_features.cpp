@@ -42,13 +42,6 @@ void autocomplete_word(GtkWidget *, gint, gint) {}
 void css_autocomplete_word(GtkWidget *, gint, gint) {}
 void sql_autocomplete_word(GtkWidget *, gint, gint) {}
 
-void on_find1_activate(GtkWidget *, gpointer) {}
-void on_replace1_activate(GtkWidget *, gpointer) {}
-
-void syntax_check(GtkWidget *, gpointer) {}
-void syntax_check_clear(GtkWidget *, gpointer) {}
-void lint_row_activated(GtkTreeSelection *, gpointer) {}
-
 void context_help(GtkWidget *, gpointer) {}
 gboolean tab_create_help(Editor *, GString *) { return FALSE; }
 

@@ -1,8 +1,8 @@
 // Entry points of editor features that are not built yet: the session and recent
 // files, the single-instance hand-over, typing behaviours (incremental search,
 // block indent, auto-indent, brace highlighting, folding), keyboard macros, templates,
-// the preferences dialog, completion and call tips, find and replace, the syntax
-// check, the manual browser and the plug-ins.
+// the preferences dialog, completion and call tips, the manual browser and the
+// plug-ins.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -67,15 +67,6 @@ void show_call_tip(GtkWidget *scintilla, gint position);
 void autocomplete_word(GtkWidget *scintilla, gint start, gint end);
 void css_autocomplete_word(GtkWidget *scintilla, gint start, gint end);
 void sql_autocomplete_word(GtkWidget *scintilla, gint start, gint end);
-
-// Find and replace.
-void on_find1_activate(GtkWidget *widget, gpointer data);
-void on_replace1_activate(GtkWidget *widget, gpointer data);
-
-// Syntax check.
-void syntax_check(GtkWidget *widget, gpointer data);
-void syntax_check_clear(GtkWidget *widget, gpointer data);
-void lint_row_activated(GtkTreeSelection *selection, gpointer data);
 
 // Manual browser. tab_create_help answers FALSE (no page found).
 void context_help(GtkWidget *widget, gpointer data);

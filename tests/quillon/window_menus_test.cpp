@@ -9,8 +9,10 @@
 
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
+#include "find_replace.h"
 #include "goto_line.h"
 #include "pending_features.h"
+#include "syntax_check.h"
 
 namespace {
 
