@@ -3,6 +3,7 @@
 
 #include <glib/gi18n.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialogs.h"
@@ -15,6 +16,9 @@ FindDialog find_dialog;
 ReplaceDialog replace_dialog;
 
 namespace {
+
+// The editing component's modification flag of a changed fold level.
+constexpr gint kModificationFoldLevelChanged = 0x8;
 
 // Where the last match that Replace acted on began, and the texts it was found with.
 // It ends a sequence of Replace presses: a match that comes up there again is not
@@ -343,14 +347,17 @@ void replace_all_clicked(GtkButton *, gpointer) {
   document.restart = [&](gint position) {
     if (rule.from_line_start)
       return gtk_scintilla_position_from_line(sci, gtk_scintilla_line_from_position(sci, position));
-    for (gint i = 0; i < rule.characters_back && position > 0; ++i)
-      position = gtk_scintilla_position_before(sci, position);
-    return position;
+    return std::max(0, position - rule.bytes_back);
   };
-  // One undo step for the whole run.
+  // One undo step for the whole run. The single insertions and deletions are not
+  // reported while it runs (reporting them cost more than the replacing itself); only
+  // fold-level changes, which the folding follows, stay reported.
+  const gint mask = gtk_scintilla_get_mod_event_mask(sci);
+  gtk_scintilla_set_mod_event_mask(sci, mask & kModificationFoldLevelChanged);
   gtk_scintilla_begin_undo_action(sci);
   const gint count = replace_all_run(document, length);
   gtk_scintilla_end_undo_action(sci);
+  gtk_scintilla_set_mod_event_mask(sci, mask);
 
   gchar *message;
   if (count == 0)

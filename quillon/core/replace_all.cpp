@@ -16,15 +16,17 @@ ReplaceAllRestart replace_all_restart_rule(gint flags, const std::string &search
     return rule;
   }
   const gint bytes = static_cast<gint>(search.size());
+  if (flags & SEARCH_MATCHCASE) {
+    rule.bytes_back = bytes;
+    return rule;
+  }
+  // Ignoring the case, every document character of a match stands for at least one
+  // byte of the folded search text, and takes at most four bytes itself. An ASCII
+  // text folds to as many bytes; other characters fold to at most a few characters
+  // each, which six times the bytes covers.
   bool ascii = true;
   for (unsigned char c : search) ascii = ascii && c < 0x80;
-  // Matching the case exactly, a match is the search text's bytes. Ignoring it, every
-  // document character of a match stands for at least one byte of the folded search
-  // text; an ASCII text folds to as many bytes, other characters to at most a few
-  // characters each, which six times the bytes covers.
-  gint characters = (flags & SEARCH_MATCHCASE) || ascii ? bytes : 6 * bytes;
-  // With "Whole word" the character before a match decides too.
-  rule.characters_back = characters + 1;
+  rule.bytes_back = 4 * (ascii ? bytes : 6 * bytes);
   return rule;
 }
 

@@ -30,10 +30,11 @@ struct ReplaceAllRestart {
   // Regular expressions match within one line, but a match may run from anywhere in
   // it: the search begins again at the start of the replacement's line.
   gboolean from_line_start = FALSE;
-  // Plain texts: a match spans at most this many characters of the document (more
-  // than the search text's bytes when the case is ignored, since a character and its
-  // case-folded form may differ in length).
-  gint characters_back = 0;
+  // Plain texts: a match spans at most this many bytes of the document (more than
+  // the search text's own bytes when the case is ignored, since a character and its
+  // case-folded form may differ in length). A restart inside a character is moved on
+  // to the next character by the search, and no match can begin before it.
+  gint bytes_back = 0;
 };
 ReplaceAllRestart replace_all_restart_rule(gint flags, const std::string &search);
 

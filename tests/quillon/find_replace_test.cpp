@@ -379,9 +379,11 @@ TEST_F(FindReplaceTest, ReplaceAllMatchesTheFromZeroLoopOnRandomTexts) {
   const std::vector<std::string> regexps = {"a",    "a+",   "b*",    "^a",      "a$",     "[ab]b",
                                             "\\<a", "a\\>", "ab*",   "\\<[ab]+\\>", "a.b", "^$",
                                             "[^ ]+", "b$",  "^[ab]*"};
-  // Half of the rounds draw from two letters and a space only, where replacements
-  // often make new matches reaching back before them.
+  // Other rounds draw from two letters and a space only, where replacements often
+  // make new matches reaching back before them, or from letters whose case-folded
+  // forms are shorter or longer than they are.
   const std::vector<std::string> few = {"a", "b", "a", "b", " "};
+  const std::vector<std::string> folding = {"k", "K", "\xe2\x84\xaa", "a", "\xc3\xa9", "\xc3\x89"};
   const std::vector<std::string> *alphabet = &pieces;
   auto piece_string = [&](int max_pieces) {
     std::string s;
@@ -393,9 +395,9 @@ TEST_F(FindReplaceTest, ReplaceAllMatchesTheFromZeroLoopOnRandomTexts) {
   GtkScintilla *plain = GTK_SCINTILLA(gtk_scintilla_new());
   g_object_ref_sink(plain);
   gtk_scintilla_set_code_page(plain, 65001);  // as every tab's widget
-  for (int round = 0; round < 1000; ++round) {
-    alphabet = round % 2 ? &pieces : &few;
-    const std::string text = piece_string(round % 2 ? 40 : 16);
+  for (int round = 0; round < 1200; ++round) {
+    alphabet = round % 3 == 0 ? &pieces : round % 3 == 1 ? &few : &folding;
+    const std::string text = piece_string(round % 3 == 0 ? 40 : 16);
     Options options;
     options.regexp = random() % 4 == 0;
     options.whole_word = random() % 3 == 0;
