@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -25,6 +26,10 @@ namespace {
 constexpr gint kErrorIndicator = 0;
 
 gint time_limit_ms = 30000;
+
+// A lint run prints a few lines; what an interpreter prints beyond this is read and
+// dropped, so that one that floods its output cannot fill the memory meanwhile.
+constexpr size_t kOutputLimit = 1 << 20;
 
 // In the child: a process group of its own, so that a stand-in script and whatever
 // it started can be ended together.
@@ -138,6 +143,10 @@ LintOutcome run_php_lint(const std::string &file, std::string *output) {
   bool timed_out = false;
   char buffer[65536];
   for (;;) {
+    if (remaining_ms(deadline) == 0) {
+      timed_out = true;
+      break;
+    }
     struct pollfd p = {out_fd, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(remaining_ms(deadline)));
     if (ready < 0 && errno == EINTR) continue;
@@ -148,7 +157,8 @@ LintOutcome run_php_lint(const std::string &file, std::string *output) {
     ssize_t got = read(out_fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    output->append(buffer, static_cast<size_t>(got));
+    if (output->size() < kOutputLimit)
+      output->append(buffer, std::min(static_cast<size_t>(got), kOutputLimit - output->size()));
   }
   close(out_fd);
   // The output is complete; the interpreter normally ends with it.

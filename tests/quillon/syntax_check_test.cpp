@@ -240,4 +240,19 @@ TEST_F(SyntaxCheckTest, InterpreterThatNeverEndsIsStoppedAfterTheLimit) {
   EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }
 
+TEST_F(SyntaxCheckTest, InterpreterThatPrintsForEverIsStoppedAfterTheLimit) {
+  preferences.php_binary = stand_in("flooding-php", "exec yes 'Parse error: again in x on line 2'\n");
+  syntax_set_time_limit(700);
+  Editor *editor = open_with("clean.php", kClean);
+  syntax_check(nullptr, nullptr);
+  const std::vector<std::string> got = rows();
+  ASSERT_GE(got.size(), 2u);
+  // At most what fits in the kept output, then the row that says it was stopped.
+  EXPECT_LE(got.size(), size_t(1 << 20) / 10);
+  EXPECT_EQ(got.front(), "Parse error: again in x on line 2");
+  EXPECT_EQ(got.back(),
+            "The PHP command line binary did not finish within 1 seconds and was stopped");
+  EXPECT_EQ(caret_line(editor), 1);
+}
+
 }  // namespace
