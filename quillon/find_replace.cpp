@@ -217,7 +217,7 @@ void find_clicked(GtkButton *, gpointer) {
   gint end = 0;
   const gint start = search(sci, flags, text, from, length, &end);
   if (start < 0) {
-    dialogs_show_message(_("Text not found."));
+    dialogs_show_info(_("Find"), _("Text not found."));
     return;
   }
   // The caret ends at the match end, where the next search from the cursor begins.
@@ -300,7 +300,7 @@ void replace_clicked(GtkButton *, gpointer) {
     gint end = 0;
     const gint start = search(sci, flags, text, from, length, &end);
     if (start < 0) {
-      dialogs_show_message(_("Text not found."));
+      dialogs_show_info(_("Find and Replace"), _("Text not found."));
       return;
     }
     if (start == replace_memory.position) return;
@@ -366,7 +366,7 @@ void replace_all_clicked(GtkButton *, gpointer) {
     message = g_strdup_printf(_("1 occurence of %s found, replaced."), text.c_str());
   else
     message = g_strdup_printf(_("%d occurences of %s found, all replaced."), count, text.c_str());
-  dialogs_show_message(message);
+  dialogs_show_info(_("Find and Replace"), message);
   g_free(message);
   gtk_scintilla_goto_pos(sci, caret);
 }

@@ -5,10 +5,12 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
-#include "main_window.h"
 #include "find_replace.h"
+#include "keyboard_macro.h"
+#include "main_window.h"
 #include "main_window_callbacks.h"
 #include "pending_features.h"
+#include "plugin.h"
 #include "syntax_check.h"
 
 namespace {

@@ -108,7 +108,7 @@ class EditorFolderTest : public ::testing::Test {
     dialogs_set_hook([this](const DialogRequest &request) {
       asked.push_back(request);
       if (request.kind == DialogKind::Error || request.kind == DialogKind::ModalError ||
-          request.kind == DialogKind::Message)
+          request.kind == DialogKind::Info)
         return DialogAnswer{};
       if (answers.empty()) return DialogAnswer{};
       DialogAnswer answer = answers.front();

@@ -76,7 +76,7 @@ class FindReplaceTest : public EditorFolderTest {
   std::vector<std::string> messages() const {
     std::vector<std::string> texts;
     for (const auto &request : asked)
-      if (request.kind == DialogKind::Message) texts.push_back(request.text);
+      if (request.kind == DialogKind::Info) texts.push_back(request.text);
     return texts;
   }
 
