@@ -1,7 +1,9 @@
-// replace-all-bench FILE WORD REPLACEMENT [RUNS]: loads FILE into a tab of the editor's
-// window and times, on the same text, one pass of the editing component's search over
-// the whole text (every match of WORD found in turn) and Replace All of WORD by
-// REPLACEMENT through the Find and Replace window; prints the medians and the count.
+// replace-all-bench FILE WORD REPLACEMENT [RUNS [from-zero]]: loads FILE into a tab of
+// the editor's window and times, on the same text, one pass of the editing component's
+// search over the whole text (every match of WORD found in turn) and Replace All of WORD
+// by REPLACEMENT through the Find and Replace window; prints the medians and the count.
+// With "from-zero" it also times the loop that searches the text from its start again
+// after every replacement (which Replace All gives the result of), for small files.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -60,7 +62,8 @@ int main(int argc, char **argv) {
   gtk_entry_set_text(GTK_ENTRY(replace_dialog.replace_entry), replacement.c_str());
   while (gtk_events_pending()) gtk_main_iteration();
 
-  std::vector<double> pass, replace_all;
+  const bool from_zero = argc > 5 && std::string(argv[5]) == "from-zero";
+  std::vector<double> pass, replace_all, zero;
   int found = 0;
   for (int run = 0; run < runs; ++run) {
     gtk_scintilla_set_text(sci, text);
@@ -78,11 +81,27 @@ int main(int argc, char **argv) {
     start = now_ms();
     replace_all_clicked(nullptr, nullptr);
     replace_all.push_back(now_ms() - start);
+    if (!from_zero) continue;
+
+    gtk_scintilla_set_text(sci, text);
+    gtk_scintilla_empty_undo_buffer(sci);
+    start = now_ms();
+    gint last = -1;
+    for (gint at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end);
+         at >= 0 && at != last;
+         at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end)) {
+      last = at;
+      gtk_scintilla_set_selection_start(sci, at);
+      gtk_scintilla_set_selection_end(sci, end);
+      gtk_scintilla_replace_sel(sci, replacement.c_str());
+    }
+    zero.push_back(now_ms() - start);
   }
   printf("text %zu bytes, %d matches of %s; \"%s\"\n", static_cast<size_t>(text_length), found,
          word.c_str(), message.c_str());
   printf("one search pass median %.1f ms, Replace All median %.1f ms (%d runs)\n", median(pass),
          median(replace_all), runs);
+  if (from_zero) printf("search-from-start loop median %.1f ms\n", median(zero));
 
   dialogs_set_hook({});
   gtk_widget_destroy(main_window.window);
