@@ -231,6 +231,21 @@ TEST_F(FindReplaceTest, ReplaceDoesNotActTwiceOnTheSameMatchUntilATextChanges) {
   EXPECT_EQ(text_of(editor), "cb");
 }
 
+TEST_F(FindReplaceTest, AnotherCurrentTabBeginsANewReplaceSequence) {
+  set_text(editor, "a");
+  open_replace("a", "b");
+  replace_clicked(nullptr, nullptr);
+  EXPECT_EQ(text_of(editor), "b");
+  // A second tab whose match begins where the first tab's did.
+  ASSERT_EQ(1, tab_create_new(KIND_PLAIN, nullptr));
+  Editor *second = main_window.current_editor;
+  ASSERT_NE(second, editor);
+  set_text(second, "a");
+  set_active(replace_dialog.whole_document, true);
+  replace_clicked(nullptr, nullptr);
+  EXPECT_EQ(text_of(second), "b");
+}
+
 TEST_F(FindReplaceTest, PromptAnswers) {
   struct Case {
     const char *name;
