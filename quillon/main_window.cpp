@@ -19,6 +19,7 @@
 #include "plugin.h"
 #include "preferences.h"
 #include "preferences_dialog.h"
+#include "session.h"
 #include "syntax_check.h"
 #include "tab.h"
 #include "templates.h"

@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 #include "tab.h"
 #include "template_db.h"
 

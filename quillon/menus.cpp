@@ -11,6 +11,7 @@
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 #include "syntax_check.h"
 
 namespace {

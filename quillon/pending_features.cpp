@@ -1,15 +1,6 @@
 // Do-nothing bodies of the features that are not built yet (see the header).
 #include "pending_features.h"
 
-void session_save() {}
-void session_reopen() {}
-void main_window_update_reopen_menu() {}
-void main_window_add_to_reopen_menu(const gchar *) {}
-void reopen_recent(GtkWidget *, gpointer) {}
-
-gboolean poke_existing_instance(int, char **) { return FALSE; }
-void shutdown_ipc() {}
-
 void char_added(GtkWidget *, gint, gpointer) {}
 void update_ui(GtkWidget *, gpointer) {}
 void inc_search_typed(GtkEditable *, const gchar *, gint, gint *, gpointer) {}

@@ -13,17 +13,6 @@
 
 struct Editor;
 
-// Session and recent files.
-void session_save();
-void session_reopen();
-void main_window_update_reopen_menu();
-void main_window_add_to_reopen_menu(const gchar *name);
-void reopen_recent(GtkWidget *widget, gpointer number);  // menu data: entry number 0..19
-
-// Single-instance hand-over. Returns TRUE when the names went to a running editor.
-gboolean poke_existing_instance(int count, char **names);
-void shutdown_ipc();
-
 // Typing behaviours, connected to every editing widget and to the search toolbar.
 void char_added(GtkWidget *scintilla, gint ch, gpointer user_data);
 void update_ui(GtkWidget *scintilla, gpointer user_data);

@@ -23,6 +23,7 @@
 #include "main_window_callbacks.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 
 GSList *editors = nullptr;
 

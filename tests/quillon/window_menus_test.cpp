@@ -14,6 +14,7 @@
 #include "keyboard_macro.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 #include "syntax_check.h"
 
 namespace {
