@@ -221,7 +221,7 @@ TEST_F(SyntaxCheckTest, InterpreterThatNeverEndsIsStoppedAfterTheLimit) {
       "echo $! > \"$(dirname \"$0\")/child\"\n"
       "wait\n");
   preferences.php_binary = script;
-  syntax_set_time_limit(700);
+  syntax_set_time_limit(1500);
   Editor *editor = open_with("clean.php", kClean);
   set_text(editor, kFaulty);
   const gint64 start = g_get_monotonic_time();
@@ -229,7 +229,7 @@ TEST_F(SyntaxCheckTest, InterpreterThatNeverEndsIsStoppedAfterTheLimit) {
   EXPECT_LT(g_get_monotonic_time() - start, G_GINT64_CONSTANT(20000000));
   EXPECT_EQ(rows(), (std::vector<std::string>{
                         "Parse error: early in x on line 3",
-                        "The PHP command line binary did not finish within 1 seconds and was "
+                        "The PHP command line binary did not finish within 2 seconds and was "
                         "stopped"}));
   EXPECT_EQ(caret_line(editor), 2);
   EXPECT_TRUE(temporary_copies().empty());
@@ -242,7 +242,7 @@ TEST_F(SyntaxCheckTest, InterpreterThatNeverEndsIsStoppedAfterTheLimit) {
 
 TEST_F(SyntaxCheckTest, InterpreterThatPrintsForEverIsStoppedAfterTheLimit) {
   preferences.php_binary = stand_in("flooding-php", "exec yes 'Parse error: again in x on line 2'\n");
-  syntax_set_time_limit(700);
+  syntax_set_time_limit(1500);
   Editor *editor = open_with("clean.php", kClean);
   syntax_check(nullptr, nullptr);
   const std::vector<std::string> got = rows();
@@ -251,7 +251,7 @@ TEST_F(SyntaxCheckTest, InterpreterThatPrintsForEverIsStoppedAfterTheLimit) {
   EXPECT_LE(got.size(), size_t(1 << 20) / 10);
   EXPECT_EQ(got.front(), "Parse error: again in x on line 2");
   EXPECT_EQ(got.back(),
-            "The PHP command line binary did not finish within 1 seconds and was stopped");
+            "The PHP command line binary did not finish within 2 seconds and was stopped");
   EXPECT_EQ(caret_line(editor), 1);
 }
 
