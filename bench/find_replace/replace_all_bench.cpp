@@ -29,6 +29,18 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Every match of `word` in the whole text, found in turn; returns their number.
+// Kept out of line so that an instruction count (callgrind) can name it.
+__attribute__((noinline)) int one_search_pass(GtkScintilla *sci, const std::string &word) {
+  const gint length = gtk_scintilla_get_length(sci);
+  int found = 0;
+  gint end = 0;
+  for (gint at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end); at >= 0;
+       at = gtk_scintilla_find_text(sci, 0, word.c_str(), end, length, nullptr, &end))
+    ++found;
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -71,11 +83,7 @@ int main(int argc, char **argv) {
     const gint length = gtk_scintilla_get_length(sci);
     // The window's default options: ignore case, plain text.
     double start = now_ms();
-    found = 0;
-    gint end = 0;
-    for (gint at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end); at >= 0;
-         at = gtk_scintilla_find_text(sci, 0, word.c_str(), end, length, nullptr, &end))
-      ++found;
+    found = one_search_pass(sci, word);
     pass.push_back(now_ms() - start);
 
     start = now_ms();
@@ -86,7 +94,7 @@ int main(int argc, char **argv) {
     gtk_scintilla_set_text(sci, text);
     gtk_scintilla_empty_undo_buffer(sci);
     start = now_ms();
-    gint last = -1;
+    gint last = -1, end = 0;
     for (gint at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end);
          at >= 0 && at != last;
          at = gtk_scintilla_find_text(sci, 0, word.c_str(), 0, length, nullptr, &end)) {
@@ -104,7 +112,6 @@ int main(int argc, char **argv) {
   if (from_zero) printf("search-from-start loop median %.1f ms\n", median(zero));
 
   dialogs_set_hook({});
-  gtk_widget_destroy(main_window.window);
   g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
   if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
   return 0;
