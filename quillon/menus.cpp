@@ -5,6 +5,7 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "editing_behaviours.h"
 #include "find_replace.h"
 #include "keyboard_macro.h"
 #include "main_window.h"

@@ -15,6 +15,7 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
+#include "editing_behaviours.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "highlighting.h"
