@@ -1,5 +1,4 @@
-// Entry points of editor features that are not built yet: find and replace, the
-// syntax check and the manual browser.
+// Entry points of editor features that are not built yet: the manual browser.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -10,15 +9,6 @@
 #include <gtk/gtk.h>
 
 struct Editor;
-
-// Find and replace.
-void on_find1_activate(GtkWidget *widget, gpointer data);
-void on_replace1_activate(GtkWidget *widget, gpointer data);
-
-// Syntax check.
-void syntax_check(GtkWidget *widget, gpointer data);
-void syntax_check_clear(GtkWidget *widget, gpointer data);
-void lint_row_activated(GtkTreeSelection *selection, gpointer data);
 
 // Manual browser. tab_create_help answers FALSE (no page found).
 void context_help(GtkWidget *widget, gpointer data);
