@@ -7,6 +7,7 @@
 #include "classbrowser.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
+#include "manual_browser.h"
 #include "pending_features.h"
 
 namespace {

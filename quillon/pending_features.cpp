@@ -49,8 +49,5 @@ void syntax_check(GtkWidget *, gpointer) {}
 void syntax_check_clear(GtkWidget *, gpointer) {}
 void lint_row_activated(GtkTreeSelection *, gpointer) {}
 
-void context_help(GtkWidget *, gpointer) {}
-gboolean tab_create_help(Editor *, GString *) { return FALSE; }
-
 void plugin_setup_menu() {}
 void run_plugin(GtkWidget *, gpointer) {}

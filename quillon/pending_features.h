@@ -77,10 +77,6 @@ void syntax_check(GtkWidget *widget, gpointer data);
 void syntax_check_clear(GtkWidget *widget, gpointer data);
 void lint_row_activated(GtkTreeSelection *selection, gpointer data);
 
-// Manual browser. tab_create_help answers FALSE (no page found).
-void context_help(GtkWidget *widget, gpointer data);
-gboolean tab_create_help(Editor *editor, GString *topic);
-
 // Plug-ins.
 void plugin_setup_menu();
 void run_plugin(GtkWidget *widget, gpointer number);  // menu data: entry number 0..29

@@ -20,6 +20,7 @@
 #include "highlighting.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
+#include "manual_browser.h"
 #include "pending_features.h"
 #include "preferences.h"
 

@@ -10,6 +10,7 @@
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "manual_browser.h"
 #include "pending_features.h"
 
 namespace {
