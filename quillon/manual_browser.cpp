@@ -143,6 +143,20 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
   g_bytes_unref(bytes);
 }
 
+void tab_help_copy(Editor *editor) {
+  if (!editor || !editor->help_view || !WEBKIT_IS_WEB_VIEW(editor->help_view)) return;
+  // The view's copy command empties the clipboard when nothing is selected, so it
+  // runs only when the page says there is something to copy.
+  webkit_web_view_can_execute_editing_command(
+      WEBKIT_WEB_VIEW(editor->help_view), WEBKIT_EDITING_COMMAND_COPY, nullptr,
+      [](GObject *source, GAsyncResult *result, gpointer) {
+        WebKitWebView *view = WEBKIT_WEB_VIEW(source);
+        if (webkit_web_view_can_execute_editing_command_finish(view, result, nullptr))
+          webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+      },
+      nullptr);
+}
+
 void tab_help_link_clicked(GObject *document, const gchar *target) {
   Editor *editor = editor_find_from_help(document);
   if (!editor || !target) return;

@@ -38,4 +38,9 @@ void tab_help_load_file(Editor *editor, const gchar *path);
 // or leaves the page as it is.
 void tab_help_link_clicked(GObject *document, const gchar *target);
 
+// Edit > Copy in a help tab: puts the text selected in the page on the clipboard;
+// without a selection the clipboard keeps what it holds. The page answers on the
+// main loop, so the text arrives there a little later.
+void tab_help_copy(Editor *editor);
+
 #endif
