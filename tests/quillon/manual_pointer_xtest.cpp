@@ -1,0 +1,181 @@
+// Help tabs driven with the pointer, as a user does: a click on a link goes through
+// the page search (and a same-page anchor leaves the page), and a selection dragged
+// from inside one paragraph into the next is copied as that part of both.
+#include <sys/stat.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_test_fixture.h"
+#include "manual_browser.h"
+
+using namespace editor_test;
+
+namespace {
+
+WebKitWebView *view_of(Editor *editor) { return WEBKIT_WEB_VIEW(editor->help_view); }
+
+std::string uri_of(const std::string &path) {
+  g_autofree gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  return uri;
+}
+
+bool shows_page(Editor *editor, const std::string &path) {
+  const std::string uri = uri_of(path);
+  return suite_test::iterate_until(
+      [&] {
+        WebKitWebView *view = view_of(editor);
+        const gchar *shown = webkit_web_view_get_uri(view);
+        const gchar *title = webkit_web_view_get_title(view);
+        return shown && uri == shown && !webkit_web_view_is_loading(view) && title && *title;
+      },
+      20000);
+}
+
+// Whether the page has been drawn (a click before that reaches no link).
+bool painted(Editor *editor) {
+  bool ready = false;
+  return suite_test::iterate_until(
+      [&] {
+        GdkWindow *window = gtk_widget_get_window(editor->help_view);
+        ready = window && gdk_window_is_viewable(window) &&
+                webkit_web_view_get_estimated_load_progress(view_of(editor)) >= 1.0;
+        return ready;
+      },
+      20000);
+}
+
+std::string clipboard_text() {
+  g_autofree gchar *text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  return text ? text : "";
+}
+
+class ManualPointerTest : public EditorFolderTest {
+ protected:
+  void SetUp() override {
+    EditorFolderTest::SetUp();
+    ASSERT_EQ(mkdir(path("manual").c_str(), 0755), 0);
+    g_setenv("QUILLON_MANUAL_DIR", path("manual").c_str(), TRUE);
+    gtk_window_resize(GTK_WINDOW(main_window.window), 900, 700);
+    gtk_window_present(GTK_WINDOW(main_window.window));
+  }
+  void TearDown() override {
+    g_unsetenv("QUILLON_MANUAL_DIR");
+    EditorFolderTest::TearDown();
+  }
+
+  Editor *help_tab(const std::string &topic) {
+    GString *name = g_string_new(topic.c_str());
+    tab_create_new(KIND_HELP, name);
+    g_string_free(name, TRUE);
+    Editor *editor = main_window.current_editor;
+    return editor && editor->kind == KIND_HELP ? editor : nullptr;
+  }
+
+  // Runs xdotool with the pointer commands, at points (x, y) of the page turned
+  // into screen positions, and lets the events arrive.
+  void pointer(Editor *editor, const std::vector<std::string> &commands) {
+    GtkWidget *toplevel = gtk_widget_get_toplevel(editor->help_view);
+    gint left = 0, top = 0, origin_x = 0, origin_y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(editor->help_view, toplevel, 0, 0, &left, &top));
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &origin_x, &origin_y);
+    std::vector<std::string> argv = {"xdotool"};
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (commands[i] == "mousemove") {
+        argv.push_back("mousemove");
+        argv.push_back("--sync");
+        argv.push_back(std::to_string(origin_x + left + std::stoi(commands[i + 1])));
+        argv.push_back(std::to_string(origin_y + top + std::stoi(commands[i + 2])));
+        i += 2;
+      } else {
+        argv.push_back(commands[i]);
+      }
+    }
+    std::vector<gchar *> args;
+    for (std::string &arg : argv) args.push_back(&arg[0]);
+    args.push_back(nullptr);
+    gint status = -1;
+    ASSERT_TRUE(g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                             nullptr, nullptr, &status, nullptr));
+    ASSERT_EQ(status, 0);
+    suite_test::drain_events();
+  }
+
+  void click(Editor *editor, int x, int y) {
+    pointer(editor, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
+};
+
+// A link that fills the whole page, so that any click reaches it.
+std::string whole_page_link(const std::string &title, const std::string &href) {
+  return "<html><head><title>" + title +
+         "</title></head><body><a href=\"" + href +
+         "\" style=\"position: fixed; left: 0; top: 0; right: 0; bottom: 0; "
+         "display: block\">follow</a></body></html>\n";
+}
+
+TEST_F(ManualPointerTest, ClickedLinkIsFollowedThroughThePageSearch) {
+  write_file(path("manual/function.start.html"), whole_page_link("start", "function.next.html"));
+  write_file(path("manual/function.next.html"), whole_page_link("next", "#nowhere"));
+  Editor *help = help_tab("start");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, path("manual/function.start.html")));
+  ASSERT_TRUE(painted(help));
+
+  click(help, 100, 100);
+  const std::string next = path("manual/function.next.html");
+  ASSERT_TRUE(suite_test::iterate_until(
+      [&] { return help->file_fullname->str == "Help: " + next; }, 20000))
+      << help->file_fullname->str;
+  EXPECT_EQ(gtk_label_get_text(GTK_LABEL(help->label)), "Help: " + next);
+  ASSERT_TRUE(shows_page(help, next));
+  EXPECT_EQ(tab_count(), 1u);
+
+  // The anchor of the next page scrolls at most; the page stays.
+  ASSERT_TRUE(painted(help));
+  click(help, 150, 120);  // elsewhere: a move to where the pointer is never ends
+  suite_test::iterate_until([&] { return !webkit_web_view_is_loading(view_of(help)); }, 20000);
+  EXPECT_EQ(help->file_fullname->str, "Help: " + next);
+  EXPECT_EQ(webkit_web_view_get_uri(view_of(help)), uri_of(next));
+  EXPECT_STREQ(help->help_function, "start");
+}
+
+TEST_F(ManualPointerTest, DraggedSelectionAcrossTwoParagraphsIsCopied) {
+  // Two lines of large fixed-width letters at known places.
+  write_file(path("manual/function.two.html"),
+             "<html><head><title>two</title><style>body { margin: 0 } p { margin: 0; "
+             "font: 40px/60px monospace; padding-left: 20px }</style></head><body>"
+             "<p>AAAA BBBB CCCC</p><p>DDDD EEEE FFFF</p></body></html>\n");
+  Editor *help = help_tab("two");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, path("manual/function.two.html")));
+  ASSERT_TRUE(painted(help));
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
+
+  // From the middle of "BBBB" on the first line to the middle of "EEEE" on the second.
+  const int x = 20 + 7 * 24;  // a 40px monospace letter is about 24px wide
+  pointer(help, {"mousemove", std::to_string(x), "30", "mousedown", "1", "mousemove",
+                 std::to_string(x + 10), "60", "mousemove", std::to_string(x), "90", "mouseup", "1"});
+
+  on_copy1_activate(nullptr, nullptr);
+  std::string copied;
+  ASSERT_TRUE(suite_test::iterate_until(
+      [&] {
+        copied = clipboard_text();
+        return copied != "before" && !copied.empty();
+      },
+      20000));
+  // The end of the first box and the start of the second, nothing outside them.
+  EXPECT_NE(copied.find("CCCC"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("DDDD"), std::string::npos) << copied;
+  EXPECT_NE(copied.find('\n'), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("AAAA"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("FFFF"), std::string::npos) << copied;
+  EXPECT_LT(copied.find("CCCC"), copied.find("DDDD")) << copied;
+  // It begins inside "BBBB" and ends inside "EEEE" (about "BB CCCC\nDDDD EE").
+  EXPECT_EQ(copied.front(), 'B') << copied;
+  EXPECT_EQ(copied.back(), 'E') << copied;
+}
+
+}  // namespace
