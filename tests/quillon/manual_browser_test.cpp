@@ -202,6 +202,17 @@ TEST_F(ManualBrowserTest, LinksThatResolveNowhereLeaveThePage) {
   EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(ManualBrowserTest, APageThatCannotBeExaminedLeavesTheTabAsItIs) {
+  Editor *help = help_tab("strlen");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
+  tab_help_load_file(help, path("gone.html").c_str());
+  ASSERT_TRUE(round_trip(help));
+  EXPECT_FALSE(webkit_web_view_is_loading(view_of(help)));
+  EXPECT_EQ(webkit_web_view_get_uri(view_of(help)), uri_of(kManual + "/function.strlen.html"));
+  EXPECT_EQ(page_title(help), "strlen");
+}
+
 TEST_F(ManualBrowserTest, ThePageCannotNavigateByItself) {
   Editor *help = help_tab("strlen");
   ASSERT_NE(help, nullptr);
@@ -322,9 +333,18 @@ TEST_F(ManualBrowserTest, APageNamingRemoteFilesLoadsNothingFromTheNetwork) {
   g_setenv("QUILLON_MANUAL_DIR", path("manual").c_str(), TRUE);
   Editor *help = help_tab("remote");
   ASSERT_NE(help, nullptr);
-  ASSERT_TRUE(shows_page(help, page));
+  // A request would hold the load open (the listener never answers): wait for
+  // whichever comes first.
+  suite_test::iterate_until(
+      [&] {
+        const gchar *shown = webkit_web_view_get_uri(view_of(help));
+        return fresh.contacted() ||
+               (shown && uri_of(page) == shown && !webkit_web_view_is_loading(view_of(help)));
+      },
+      20000);
   ASSERT_TRUE(round_trip(help));
   EXPECT_FALSE(fresh.contacted());
+  EXPECT_TRUE(shows_page(help, page));
 }
 
 // Where no manual is installed, the generated reference answers.
