@@ -12,6 +12,7 @@
 #include "pending_features.h"
 #include "preferences.h"
 #include "tab.h"
+#include "template_db.h"
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include "main_window_callbacks.h"
 #include "menus.h"
 #include "pending_features.h"
+#include "plugin.h"
 #include "preferences.h"
+#include "preferences_dialog.h"
 #include "tab.h"
+#include "templates.h"
 
 MainWindow main_window;
 

@@ -19,6 +19,7 @@
 #include "pending_features.h"
 #include "preferences.h"
 #include "tab.h"
+#include "template_db.h"
 
 int is_app_closing = 0;
 int DEBUG_MODE = 0;

@@ -1,8 +1,6 @@
 // Do-nothing bodies of the features that are not built yet (see the header).
 #include "pending_features.h"
 
-PreferencesDialog preferences_dialog;
-
 void session_save() {}
 void session_reopen() {}
 void main_window_update_reopen_menu() {}
@@ -24,17 +22,6 @@ void move_block(gint) {}
 void block_indent(GtkWidget *, gpointer) {}
 void block_unindent(GtkWidget *, gpointer) {}
 
-void keyboard_macro_startstop(GtkWidget *, gpointer) {}
-void keyboard_macro_playback(GtkWidget *, gpointer) {}
-void keyboard_macro_empty_old(Editor *) {}
-void macro_record(GtkWidget *, gint, gulong, glong, gpointer) {}
-
-void template_db_open() {}
-void template_db_close() {}
-void template_find_and_insert() {}
-
-void preferences_dialog_create() {}
-void apply_preferences() {}
 
 void function_list_prepare() {}
 void show_call_tip(GtkWidget *, gint) {}
@@ -48,6 +35,3 @@ void on_replace1_activate(GtkWidget *, gpointer) {}
 void syntax_check(GtkWidget *, gpointer) {}
 void syntax_check_clear(GtkWidget *, gpointer) {}
 void lint_row_activated(GtkTreeSelection *, gpointer) {}
-
-void plugin_setup_menu() {}
-void run_plugin(GtkWidget *, gpointer) {}

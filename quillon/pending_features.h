@@ -1,8 +1,8 @@
 // Entry points of editor features that are not built yet: the session and recent
 // files, the single-instance hand-over, typing behaviours (incremental search,
-// block indent, auto-indent, brace highlighting, folding), keyboard macros, templates,
-// the preferences dialog, completion and call tips, find and replace, the syntax
-// check, the manual browser and the plug-ins.
+// block indent, auto-indent, brace highlighting, folding), completion
+// and call tips, find and replace and the syntax
+// check.
 //
 // Each keeps the name and arguments its callers use, so the menus, the start-up
 // and the tabs are wired already; the bodies do nothing (and answer "nothing done"
@@ -41,26 +41,6 @@ void move_block(gint amount);
 void block_indent(GtkWidget *widget, gpointer data);
 void block_unindent(GtkWidget *widget, gpointer data);
 
-// Keyboard macros.
-void keyboard_macro_startstop(GtkWidget *widget, gpointer data);
-void keyboard_macro_playback(GtkWidget *widget, gpointer data);
-void keyboard_macro_empty_old(Editor *editor);
-void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lparam,
-                  gpointer user_data);
-
-// Templates.
-void template_db_open();
-void template_db_close();
-void template_find_and_insert();
-
-// Preferences dialog. `window` stays NULL while the dialog does not exist.
-struct PreferencesDialog {
-  GtkWidget *window = nullptr;
-};
-extern PreferencesDialog preferences_dialog;
-void preferences_dialog_create();
-void apply_preferences();
-
 // Completion lists and call tips.
 void function_list_prepare();
 void show_call_tip(GtkWidget *scintilla, gint position);
@@ -76,9 +56,5 @@ void on_replace1_activate(GtkWidget *widget, gpointer data);
 void syntax_check(GtkWidget *widget, gpointer data);
 void syntax_check_clear(GtkWidget *widget, gpointer data);
 void lint_row_activated(GtkTreeSelection *selection, gpointer data);
-
-// Plug-ins.
-void plugin_setup_menu();
-void run_plugin(GtkWidget *widget, gpointer number);  // menu data: entry number 0..29
 
 #endif

@@ -18,6 +18,7 @@
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "highlighting.h"
+#include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "manual_browser.h"

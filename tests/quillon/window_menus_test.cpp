@@ -10,10 +10,16 @@
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "keyboard_macro.h"
 #include "manual_browser.h"
 #include "pending_features.h"
+#include "plugin.h"
 
 namespace {
+
+// The menus as their tables build them: no plug-in folder, so no plug-in relabels
+// the numbered entries.
+const bool without_plugins = g_setenv("QUILLON_PLUGIN_DIR", "/nonexistent/plugins", TRUE);
 
 const auto *const environment =
     ::testing::AddGlobalTestEnvironment(new editor_test::MainWindowEnvironment);
