@@ -102,9 +102,49 @@ class ManualPointerTest : public EditorFolderTest {
     suite_test::drain_events();
   }
 
-  void click(Editor *editor, int x, int y) {
-    pointer(editor, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  // Moves the pointer to (x, y) and waits until the page reports a link under it
+  // whose target ends with `target_end`: the page is laid out and takes pointer
+  // events from then on. The point must differ from where the pointer is.
+  bool hover_link(Editor *editor, int x, int y, const std::string &target_end) {
+    hovered_link.clear();
+    if (!hover_watched) {
+      g_signal_connect(editor->help_view, "mouse-target-changed",
+                       G_CALLBACK(+[](WebKitWebView *, WebKitHitTestResult *hit, guint,
+                                      gpointer data) {
+                         const gchar *uri = webkit_hit_test_result_context_is_link(hit)
+                                                ? webkit_hit_test_result_get_link_uri(hit)
+                                                : nullptr;
+                         *static_cast<std::string *>(data) = uri ? uri : "";
+                       }),
+                       &hovered_link);
+      hover_watched = true;
+    }
+    pointer(editor, {"mousemove", std::to_string(x), std::to_string(y)});
+    return suite_test::iterate_until(
+        [&] { return g_str_has_suffix(hovered_link.c_str(), target_end.c_str()); }, 20000);
   }
+
+  void click(Editor *editor, int x, int y, const std::string &target_end) {
+    ASSERT_TRUE(hover_link(editor, x, y, target_end)) << hovered_link;
+    pointer(editor, {"click", "1"});
+  }
+
+  // Whether the page holds a selection, asked of the page's process.
+  bool has_selection(Editor *editor) {
+    int answer = -1;
+    webkit_web_view_can_execute_editing_command(
+        view_of(editor), WEBKIT_EDITING_COMMAND_COPY, nullptr,
+        [](GObject *source, GAsyncResult *result, gpointer data) {
+          *static_cast<int *>(data) = webkit_web_view_can_execute_editing_command_finish(
+              WEBKIT_WEB_VIEW(source), result, nullptr);
+        },
+        &answer);
+    suite_test::iterate_until([&] { return answer >= 0; }, 20000);
+    return answer == 1;
+  }
+
+  std::string hovered_link;
+  bool hover_watched = false;
 };
 
 // A link that fills the whole page, so that any click reaches it.
@@ -123,7 +163,7 @@ TEST_F(ManualPointerTest, ClickedLinkIsFollowedThroughThePageSearch) {
   ASSERT_TRUE(shows_page(help, path("manual/function.start.html")));
   ASSERT_TRUE(painted(help));
 
-  click(help, 100, 100);
+  click(help, 100, 100, "/function.next.html");
   const std::string next = path("manual/function.next.html");
   ASSERT_TRUE(suite_test::iterate_until(
       [&] { return help->file_fullname->str == "Help: " + next; }, 20000))
@@ -134,7 +174,7 @@ TEST_F(ManualPointerTest, ClickedLinkIsFollowedThroughThePageSearch) {
 
   // The anchor of the next page scrolls at most; the page stays.
   ASSERT_TRUE(painted(help));
-  click(help, 150, 120);  // elsewhere: a move to where the pointer is never ends
+  click(help, 150, 120, "#nowhere");  // elsewhere: a move to where the pointer is never ends
   suite_test::iterate_until([&] { return !webkit_web_view_is_loading(view_of(help)); }, 20000);
   EXPECT_EQ(help->file_fullname->str, "Help: " + next);
   EXPECT_EQ(webkit_web_view_get_uri(view_of(help)), uri_of(next));
@@ -146,17 +186,25 @@ TEST_F(ManualPointerTest, DraggedSelectionAcrossTwoParagraphsIsCopied) {
   write_file(path("manual/function.two.html"),
              "<html><head><title>two</title><style>body { margin: 0 } p { margin: 0; "
              "font: 40px/60px monospace; padding-left: 20px }</style></head><body>"
-             "<p>AAAA BBBB CCCC</p><p>DDDD EEEE FFFF</p></body></html>\n");
+             "<p>AAAA BBBB CCCC</p><p>DDDD EEEE FFFF</p>"
+             "<p><a href=\"#probe\">probe</a></p></body></html>\n");
   Editor *help = help_tab("two");
   ASSERT_NE(help, nullptr);
   ASSERT_TRUE(shows_page(help, path("manual/function.two.html")));
   ASSERT_TRUE(painted(help));
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
+  // The link on the third line answers once the page takes pointer events.
+  ASSERT_TRUE(hover_link(help, 40, 150, "#probe")) << hovered_link;
 
-  // From the middle of "BBBB" on the first line to the middle of "EEEE" on the second.
+  // From the middle of "BBBB" on the first line to the middle of "EEEE" on the
+  // second, each step taken once the page has seen the one before.
   const int x = 20 + 7 * 24;  // a 40px monospace letter is about 24px wide
-  pointer(help, {"mousemove", std::to_string(x), "30", "mousedown", "1", "mousemove",
-                 std::to_string(x + 10), "60", "mousemove", std::to_string(x), "90", "mouseup", "1"});
+  pointer(help, {"mousemove", std::to_string(x), "30"});
+  ASSERT_TRUE(suite_test::iterate_until([&] { return hovered_link.empty(); }, 20000));
+  pointer(help, {"mousedown", "1", "mousemove", std::to_string(x + 10), "60", "mousemove",
+                 std::to_string(x), "90"});
+  ASSERT_TRUE(suite_test::iterate_until([&] { return has_selection(help); }, 20000));
+  pointer(help, {"mouseup", "1"});
 
   on_copy1_activate(nullptr, nullptr);
   std::string copied;
