@@ -347,6 +347,29 @@ TEST_F(ManualBrowserTest, APageNamingRemoteFilesLoadsNothingFromTheNetwork) {
   EXPECT_TRUE(shows_page(help, page));
 }
 
+// With debug output on, every candidate is traced; a topic found nowhere says so.
+TEST_F(ManualBrowserTest, SearchTracesEveryCandidateWithDebugOutputOn) {
+  DEBUG_MODE = 1;
+  testing::internal::CaptureStdout();
+  g_autofree gchar *found = tab_help_find_helpfile("no_page");
+  const std::string out = testing::internal::GetCapturedStdout();
+  DEBUG_MODE = 0;
+  EXPECT_EQ(found, nullptr);
+  const std::string trace = "DEBUG: tab:tab_help_try_filename:long_filename->str: ";
+  EXPECT_EQ(out.rfind(trace + kManual + "/function.no_page.html\n" + trace + kManual +
+                          "/function.no-page.html\n" + trace + kManual + "/ref.no_page.html\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find(trace + "/usr/share/doc/phpmanual/function.no_page.html\n"), std::string::npos);
+  EXPECT_TRUE(g_str_has_suffix(out.c_str(), "Help for function not found: no_page\n")) << out;
+
+  testing::internal::CaptureStdout();
+  g_autofree gchar *quiet = tab_help_find_helpfile("strlen");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(std::string(quiet), kManual + "/function.strlen.html");
+}
+
 // Where no manual is installed, the generated reference answers.
 TEST_F(ManualBrowserTest, GeneratedReferenceFoundForStrlenWithoutAManual) {
   for (const char *folder : {"/usr/share/doc/phpmanual", "/usr/share/doc/phpdoc/html",

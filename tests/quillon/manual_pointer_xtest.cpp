@@ -33,15 +33,13 @@ bool shows_page(Editor *editor, const std::string &path) {
       20000);
 }
 
-// Whether the page has been drawn (a click before that reaches no link).
+// Whether the page is on screen and loaded (a click before that reaches no link).
 bool painted(Editor *editor) {
-  bool ready = false;
   return suite_test::iterate_until(
       [&] {
         GdkWindow *window = gtk_widget_get_window(editor->help_view);
-        ready = window && gdk_window_is_viewable(window) &&
-                webkit_web_view_get_estimated_load_progress(view_of(editor)) >= 1.0;
-        return ready;
+        return window && gdk_window_is_viewable(window) &&
+               webkit_web_view_get_estimated_load_progress(view_of(editor)) >= 1.0;
       },
       20000);
 }
