@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dialogs.h"
 #include "editor.h"
@@ -81,6 +82,27 @@ gboolean on_help_decide_policy(WebKitWebView *view, WebKitPolicyDecision *decisi
   return TRUE;
 }
 
+// The view's own context menu keeps only its copy and select entries: the others
+// (reload, back, open or download a link, inspect) would load pages around the
+// page search or reach the network.
+gboolean on_help_context_menu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
+                              WebKitHitTestResult *, gpointer) {
+  std::vector<WebKitContextMenuItem *> unwanted;
+  for (GList *node = webkit_context_menu_get_items(menu); node; node = node->next) {
+    WebKitContextMenuItem *item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+        break;
+      default:
+        unwanted.push_back(item);
+    }
+  }
+  for (WebKitContextMenuItem *item : unwanted) webkit_context_menu_remove(menu, item);
+  return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: no menu at all
+}
+
 GtkWidget *help_view_new() {
   WebKitSettings *settings = webkit_settings_new_with_settings(
       "enable-javascript", FALSE, "enable-javascript-markup", FALSE, "enable-html5-database",
@@ -90,12 +112,7 @@ GtkWidget *help_view_new() {
                                             "default-content-security-policy",
                                             kHelpContentPolicy, nullptr));
   g_object_unref(settings);
-  // The view's own context menu offers reload, back and "open link", which would
-  // leave the page search; Copy is in the Edit menu.
-  g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView *, WebKitContextMenu *,
-                                                       GdkEvent *, WebKitHitTestResult *,
-                                                       gpointer) -> gboolean { return TRUE; }),
-                   nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_help_context_menu), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_help_decide_policy), nullptr);
   return view;
 }

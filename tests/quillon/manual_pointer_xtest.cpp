@@ -1,5 +1,6 @@
 // Help tabs driven with the pointer, as a user does: a click on a link goes through
-// the page search (and a same-page anchor leaves the page), and a selection dragged
+// the page search (and a same-page anchor leaves the page), the link's context menu
+// offers nothing that loads a page, and a selection dragged
 // from inside one paragraph into the next is copied as that part of both.
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
@@ -170,9 +171,34 @@ TEST_F(ManualPointerTest, ClickedLinkIsFollowedThroughThePageSearch) {
   ASSERT_TRUE(shows_page(help, next));
   EXPECT_EQ(tab_count(), 1u);
 
+  // The link's context menu offers copying, nothing that would load a page.
+  std::vector<int> offered;
+  bool menu_asked = false;
+  struct MenuProbe {
+    std::vector<int> *offered;
+    bool *asked;
+  } probe{&offered, &menu_asked};
+  const gulong probe_id = g_signal_connect(
+      help->help_view, "context-menu",
+      G_CALLBACK(+[](WebKitWebView *, WebKitContextMenu *menu, GdkEvent *, WebKitHitTestResult *,
+                     gpointer data) -> gboolean {
+        MenuProbe *probe = static_cast<MenuProbe *>(data);
+        for (GList *node = webkit_context_menu_get_items(menu); node; node = node->next)
+          probe->offered->push_back(
+              webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(node->data)));
+        *probe->asked = true;
+        return TRUE;  // shows nothing
+      }),
+      &probe);
+  ASSERT_TRUE(hover_link(help, 120, 140, "#nowhere"));
+  pointer(help, {"click", "3"});
+  ASSERT_TRUE(suite_test::iterate_until([&] { return menu_asked; }, 20000));
+  g_signal_handler_disconnect(help->help_view, probe_id);
+  EXPECT_EQ(offered, std::vector<int>{WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD});
+
   // The anchor of the next page scrolls at most; the page stays.
   ASSERT_TRUE(painted(help));
-  click(help, 150, 120, "#nowhere");  // elsewhere: a move to where the pointer is never ends
+  pointer(help, {"click", "1"});  // still over the link
   suite_test::iterate_until([&] { return !webkit_web_view_is_loading(view_of(help)); }, 20000);
   EXPECT_EQ(help->file_fullname->str, "Help: " + next);
   EXPECT_EQ(webkit_web_view_get_uri(view_of(help)), uri_of(next));
