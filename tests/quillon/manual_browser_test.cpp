@@ -14,35 +14,17 @@
 #include <string>
 
 #include "editor_test_fixture.h"
+#include "help_tab_fixture.h"
 #include "gtkscintilla.h"
 #include "manual_browser.h"
 
 using namespace editor_test;
+using namespace help_test;
 
 namespace {
 
 const std::string kManual = TEST_SOURCE_DIR "/manual";
 const std::string kReference = TEST_BINARY_DIR "/data/quillon/manual";
-
-WebKitWebView *view_of(Editor *editor) { return WEBKIT_WEB_VIEW(editor->help_view); }
-
-std::string uri_of(const std::string &path) {
-  g_autofree gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  return uri;
-}
-
-// Waits until the help tab shows the page at `path` completely.
-bool shows_page(Editor *editor, const std::string &path) {
-  const std::string uri = uri_of(path);
-  return suite_test::iterate_until(
-      [&] {
-        WebKitWebView *view = view_of(editor);
-        const gchar *shown = webkit_web_view_get_uri(view);
-        const gchar *title = webkit_web_view_get_title(view);
-        return shown && uri == shown && !webkit_web_view_is_loading(view) && title && *title;
-      },
-      20000);
-}
 
 std::string page_title(Editor *editor) {
   const gchar *title = webkit_web_view_get_title(view_of(editor));
@@ -51,23 +33,7 @@ std::string page_title(Editor *editor) {
 
 // Runs one request through the page's process and back: everything sent to the
 // view before it has been handled when this returns.
-bool round_trip(Editor *editor) {
-  bool done = false;
-  webkit_web_view_can_execute_editing_command(
-      view_of(editor), WEBKIT_EDITING_COMMAND_COPY, nullptr,
-      [](GObject *source, GAsyncResult *result, gpointer data) {
-        webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result,
-                                                           nullptr);
-        *static_cast<bool *>(data) = true;
-      },
-      &done);
-  return suite_test::iterate_until([&] { return done; }, 20000);
-}
-
-std::string clipboard_text() {
-  g_autofree gchar *text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  return text ? text : "";
-}
+bool round_trip(Editor *editor) { return page_can_copy(editor) >= 0; }
 
 class ManualBrowserTest : public EditorFolderTest {
  protected:
@@ -94,14 +60,6 @@ class ManualBrowserTest : public EditorFolderTest {
     return main_window.current_editor;
   }
 
-  // A help tab for `topic` opened as the session reopens one.
-  Editor *help_tab(const std::string &topic) {
-    GString *name = g_string_new(topic.c_str());
-    tab_create_new(KIND_HELP, name);
-    g_string_free(name, TRUE);
-    Editor *editor = main_window.current_editor;
-    return editor && editor->kind == KIND_HELP ? editor : nullptr;
-  }
 };
 
 TEST_F(ManualBrowserTest, F1OnSelectedFunctionOpensItsPage) {
@@ -242,13 +200,8 @@ TEST_F(ManualBrowserTest, CopyPutsTheSelectedTextOfThePageOnTheClipboard) {
   // A selection over several text boxes arrives whole, in page order.
   webkit_web_view_execute_editing_command(view_of(help), WEBKIT_EDITING_COMMAND_SELECT_ALL);
   on_copy1_activate(nullptr, nullptr);
-  std::string copied;
-  suite_test::iterate_until(
-      [&] {
-        copied = clipboard_text();
-        return copied != "before" && !copied.empty();
-      },
-      20000);
+  const std::string copied = clipboard_text_other_than("before");
+  ASSERT_FALSE(copied.empty());
   const size_t first = copied.find("Get string length");
   const size_t second = copied.find("Returns the length of the given string");
   ASSERT_NE(first, std::string::npos) << copied;

@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "editor_test_fixture.h"
+#include "help_tab_fixture.h"
 #include "manual_browser.h"
 
 using namespace editor_test;
+using namespace help_test;
 
 namespace {
-
-WebKitWebView *view_of(Editor *editor) { return WEBKIT_WEB_VIEW(editor->help_view); }
-
-std::string uri_of(const std::string &path) {
-  g_autofree gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  return uri;
-}
-
-bool shows_page(Editor *editor, const std::string &path) {
-  const std::string uri = uri_of(path);
-  return suite_test::iterate_until(
-      [&] {
-        WebKitWebView *view = view_of(editor);
-        const gchar *shown = webkit_web_view_get_uri(view);
-        const gchar *title = webkit_web_view_get_title(view);
-        return shown && uri == shown && !webkit_web_view_is_loading(view) && title && *title;
-      },
-      20000);
-}
 
 // Whether the page is on screen and loaded (a click before that reaches no link).
 bool painted(Editor *editor) {
@@ -43,11 +26,6 @@ bool painted(Editor *editor) {
                webkit_web_view_get_estimated_load_progress(view_of(editor)) >= 1.0;
       },
       20000);
-}
-
-std::string clipboard_text() {
-  g_autofree gchar *text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  return text ? text : "";
 }
 
 class ManualPointerTest : public EditorFolderTest {
@@ -64,13 +42,6 @@ class ManualPointerTest : public EditorFolderTest {
     EditorFolderTest::TearDown();
   }
 
-  Editor *help_tab(const std::string &topic) {
-    GString *name = g_string_new(topic.c_str());
-    tab_create_new(KIND_HELP, name);
-    g_string_free(name, TRUE);
-    Editor *editor = main_window.current_editor;
-    return editor && editor->kind == KIND_HELP ? editor : nullptr;
-  }
 
   // Runs xdotool with the pointer commands, at points (x, y) of the page turned
   // into screen positions, and lets the events arrive.
@@ -126,20 +97,6 @@ class ManualPointerTest : public EditorFolderTest {
   void click(Editor *editor, int x, int y, const std::string &target_end) {
     ASSERT_TRUE(hover_link(editor, x, y, target_end)) << hovered_link;
     pointer(editor, {"click", "1"});
-  }
-
-  // Whether the page holds a selection, asked of the page's process.
-  bool has_selection(Editor *editor) {
-    int answer = -1;
-    webkit_web_view_can_execute_editing_command(
-        view_of(editor), WEBKIT_EDITING_COMMAND_COPY, nullptr,
-        [](GObject *source, GAsyncResult *result, gpointer data) {
-          *static_cast<int *>(data) = webkit_web_view_can_execute_editing_command_finish(
-              WEBKIT_WEB_VIEW(source), result, nullptr);
-        },
-        &answer);
-    suite_test::iterate_until([&] { return answer >= 0; }, 20000);
-    return answer == 1;
   }
 
   std::string hovered_link;
@@ -227,17 +184,12 @@ TEST_F(ManualPointerTest, DraggedSelectionAcrossTwoParagraphsIsCopied) {
   ASSERT_TRUE(suite_test::iterate_until([&] { return hovered_link.empty(); }, 20000));
   pointer(help, {"mousedown", "1", "mousemove", std::to_string(x + 10), "60", "mousemove",
                  std::to_string(x), "90"});
-  ASSERT_TRUE(suite_test::iterate_until([&] { return has_selection(help); }, 20000));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return page_can_copy(help) == 1; }, 20000));
   pointer(help, {"mouseup", "1"});
 
   on_copy1_activate(nullptr, nullptr);
-  std::string copied;
-  ASSERT_TRUE(suite_test::iterate_until(
-      [&] {
-        copied = clipboard_text();
-        return copied != "before" && !copied.empty();
-      },
-      20000));
+  const std::string copied = clipboard_text_other_than("before");
+  ASSERT_FALSE(copied.empty());
   // The end of the first box and the start of the second, nothing outside them.
   EXPECT_NE(copied.find("CCCC"), std::string::npos) << copied;
   EXPECT_NE(copied.find("DDDD"), std::string::npos) << copied;
