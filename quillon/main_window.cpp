@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "classbrowser.h"
+#include "completion.h"
 #include "config_store.h"
+#include "editing_behaviours.h"
 #include "editor.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
@@ -18,8 +20,10 @@
 #include "plugin.h"
 #include "preferences.h"
 #include "preferences_dialog.h"
+#include "session.h"
 #include "tab.h"
 #include "templates.h"
+#include "typing_triggers.h"
 
 MainWindow main_window;
 
@@ -29,8 +33,6 @@ namespace {
 // looked at after it.
 constexpr const char *kFixedIconPath = "/usr/local/share/pixmaps/quillon.png";
 
-// Line state the HTML lexer gives lines inside a PHP section.
-constexpr gint kPhpSectionLineState = 274;
 
 // Longest selection Ctrl+I copies into the search entry, in bytes.
 constexpr gint kSearchSelectionMax = 25;

@@ -18,6 +18,7 @@
 #include "manual_browser.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 #include "tab.h"
 #include "template_db.h"
 

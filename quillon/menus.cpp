@@ -5,12 +5,14 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "editing_behaviours.h"
 #include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "manual_browser.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 
 namespace {
 

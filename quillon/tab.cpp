@@ -15,6 +15,7 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
+#include "editing_behaviours.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "highlighting.h"
@@ -24,6 +25,7 @@
 #include "manual_browser.h"
 #include "pending_features.h"
 #include "preferences.h"
+#include "session.h"
 
 GSList *editors = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "editing_behaviours.h"
 #include "editor_test_fixture.h"
 #include "keyboard_macro.h"
 
@@ -120,8 +121,14 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   for (const auto &c : commands) {
     put(editor, text, anchor, caret);
     keyboard_macro_startstop(nullptr, nullptr);
+    // The commands alone, as they are recorded: a line break recorded as the text
+    // "\n" is replayed without the indentation typing adds after it.
+    g_signal_handlers_block_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                    nullptr);
     c.command(sci(editor));
     c.command(sci(editor));
+    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                      nullptr);
     // The component does not report every command (zooming, for one): those are
     // handed to the recorder as it would report them.
     if (!editor->macro_events)

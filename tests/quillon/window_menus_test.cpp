@@ -10,10 +10,12 @@
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "editing_behaviours.h"
 #include "keyboard_macro.h"
 #include "manual_browser.h"
 #include "pending_features.h"
 #include "plugin.h"
+#include "session.h"
 
 namespace {
 
