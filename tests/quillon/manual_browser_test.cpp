@@ -1,14 +1,16 @@
 // Help tabs against a small fixture manual: F1 on the selection, a topic found only
 // with hyphens, links followed through the page search (and those that resolve
 // nowhere), Copy from the page, scripts off, nothing loaded from the network, the
-// tab reopened from its topic as the session does, and the generated reference
-// where no manual is installed.
+// help tab through a session save and reopen, the search trace, and the generated
+// reference where no manual is installed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
+
+#include <glib/gstdio.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,8 @@
 #include "help_tab_fixture.h"
 #include "gtkscintilla.h"
 #include "manual_browser.h"
+#include "session.h"
+#include "session_file.h"
 
 using namespace editor_test;
 using namespace help_test;
@@ -210,19 +214,33 @@ TEST_F(ManualBrowserTest, CopyPutsTheSelectedTextOfThePageOnTheClipboard) {
   EXPECT_NE(copied.find("Counts bytes, not characters."), std::string::npos) << copied;
 }
 
-TEST_F(ManualBrowserTest, ReopenedFromTheSessionTopicAfterLinksWereFollowed) {
+// The session keeps the topic the tab was made for, also after links were
+// followed, and the next start shows that topic's page again.
+TEST_F(ManualBrowserTest, SessionReopensTheHelpTabForItsTopic) {
+  force_config_folder();
+  preferences.save_session = TRUE;
+  write_file(path("page.php"), "<?php\n");
+  open(path("page.php"));
   Editor *help = help_tab("strlen");
   ASSERT_NE(help, nullptr);
   tab_help_link_clicked(help->help_document, uri_of(kManual + "/ref.strings.html").c_str());
   ASSERT_TRUE(shows_page(help, kManual + "/ref.strings.html"));
-  const std::string topic = help->help_function;
+
+  session_save();
+  EXPECT_EQ(read_file(session_file_path()), full(path("page.php")) + "\n*phphelp:strlen\n");
   close_all_tabs();
   ASSERT_EQ(tab_count(), 0u);
+  session_reopen();
+  ASSERT_TRUE(settle());
 
-  Editor *again = help_tab(topic);
-  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(tab_count(), 2u);
+  Editor *again = tab(1);
+  EXPECT_EQ(again->kind, KIND_HELP);
+  EXPECT_EQ(main_window.current_editor, again);
   EXPECT_STREQ(again->file_fullname->str, "Help: strlen");
+  EXPECT_STREQ(again->help_function, "strlen");
   EXPECT_TRUE(shows_page(again, kManual + "/function.strlen.html"));
+  g_remove(session_file_path().c_str());
 }
 
 // A listening socket on the loopback interface that notices connections.
