@@ -16,7 +16,6 @@
 #include "gtkscintilla.h"
 #include "main_window.h"
 #include "manual_browser.h"
-#include "pending_features.h"
 #include "preferences.h"
 #include "session.h"
 #include "tab.h"

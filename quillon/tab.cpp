@@ -23,7 +23,6 @@
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "manual_browser.h"
-#include "pending_features.h"
 #include "preferences.h"
 #include "session.h"
 
