@@ -6,12 +6,14 @@
 
 #include "classbrowser.h"
 #include "editing_behaviours.h"
+#include "find_replace.h"
 #include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "plugin.h"
 #include "session.h"
+#include "syntax_check.h"
 
 namespace {
 

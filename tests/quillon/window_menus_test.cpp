@@ -9,12 +9,14 @@
 
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
+#include "find_replace.h"
 #include "goto_line.h"
 #include "editing_behaviours.h"
 #include "keyboard_macro.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "plugin.h"
 #include "session.h"
+#include "syntax_check.h"
 
 namespace {
 
