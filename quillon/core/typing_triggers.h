@@ -36,7 +36,7 @@ struct TypingFacts {
   bool calltip_showing = false;   // a call tip is open
   bool calltip_timer_pending = false;
   bool completion_timer_pending = false;  // a member-completion timer is pending
-  int caret_line = 0;
+  int caret_line = 0;              // line of the caret, behind a typed line break
   int word_start = 0;              // start of the word before the caret
   std::string_view before_word;    // the two characters before the word start
   std::string_view word;           // the word before the caret

@@ -154,11 +154,24 @@ TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   EXPECT_STREQ(reinterpret_cast<const gchar *>(event->lparam), "\n");
 }
 
+// Enter pressed on the first line breaks the line and touches no indentation: the
+// first line's own indentation, moved down, stays, and "{" there adds none.
 TEST_F(TypingTest, EnterOnTheFirstLineChangesNothing) {
-  Editor *editor = tab_with("first.php", "    x {\n", 0);
-  char_added(editor->scintilla, '\n', nullptr);
-  EXPECT_EQ(text_of(editor), "    x {\n");
-  EXPECT_EQ(caret(editor), 0);
+  preferences.indentationsize = 4;
+  preferences.use_tabs_instead_spaces = false;
+  struct Case {
+    const char *file;
+    gint caret_at;
+    const char *text;  // after Enter
+  } cases[] = {{"first_start.php", 0, "\n    x {\n"}, {"first_end.php", 7, "    x {\n\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    Editor *editor = tab_with(c.file, "    x {\n", c.caret_at);
+    gtk_scintilla_set_use_tabs(sci(editor), 0);
+    type(editor, "\n");
+    EXPECT_EQ(text_of(editor), c.text);
+    EXPECT_EQ(caret(editor), c.caret_at + 1);
+  }
 }
 
 // ---------------------------------------------------------------- offers
