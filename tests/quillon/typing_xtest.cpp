@@ -192,6 +192,8 @@ TEST_F(TypingTest, WhatTypingOffers) {
       {"third letter in PHP", "w1.php", "<?php\n$n = str", "\n?>", "l", false, false, true, true, false},
       {"two letters", "w2.php", "<?php\n$n = s", "\n?>", "t", false, false, false, false, false},
       {"'(' in PHP code", "w3.php", "<?php\n$n = strlen", "\n?>", "(", true, false, false, false, true},
+      // No name before "(" (as in "if ("): no function to describe.
+      {"'(' after a space", "w11.php", "<?php\nif ", "\n?>", "(", true, false, false, false, false},
       {"in a PHP string", "w4.php", "<?php\n$n = 'strl", "';\n?>", "e", false, false, false, false, false},
       {"'(' in a PHP string", "w5.php", "<?php\n$n = 'strlen", "';\n?>", "(", false, false, false, false, false},
       {"in a PHP comment", "w6.php", "<?php\n/* strl", " */\n?>", "e", false, false, false, false, false},
