@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "completion.h"
 #include "completion_lists.h"
 #include "keywords.h"
 #include "typing_triggers.h"
@@ -158,6 +160,27 @@ TEST(ApiFileCandidates, OverrideFirstThenFixedPathsThenThisBuild) {
   EXPECT_EQ(with[3], QUILLON_DATADIR "/php-quillon.api");
   EXPECT_EQ(with[4], QUILLON_BUILD_DATADIR "/php-quillon.api");
   EXPECT_EQ(std::vector<std::string>(with.begin() + 1, with.end()), without);
+}
+
+// Loading at start: the file the variable names, in its own order; a variable that
+// names no file leaves the other places to look.
+TEST(FunctionListPrepare, ReadsTheFileTheVariableNamesElseTheNextPlace) {
+  g_autofree gchar *folder = g_dir_make_tmp("apifile-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  g_autofree gchar *mine = g_build_filename(folder, "mine.api", nullptr);
+  ASSERT_TRUE(g_file_set_contents(mine, "zz|int|()|last\naa|int|()|first\n", -1, nullptr));
+  g_setenv("QUILLON_API_FILE", mine, TRUE);
+  function_list_prepare();
+  EXPECT_EQ(api_list, (std::vector<std::string>{"zz|int|()|last", "aa|int|()|first"}));
+
+  g_autofree gchar *missing = g_build_filename(folder, "missing.api", nullptr);
+  g_setenv("QUILLON_API_FILE", missing, TRUE);
+  function_list_prepare();
+  g_unsetenv("QUILLON_API_FILE");
+  EXPECT_GT(api_list.size(), 500u);  // the installed or the generated file
+  api_list.clear();
+  g_remove(mine);
+  g_rmdir(folder);
 }
 
 // The file the build generated from this machine's PHP interpreter.
