@@ -242,6 +242,8 @@ gulong click_release_handler = 0;
 // between; a request made from one of those events is remembered and run afterwards.
 bool update_running = false;
 bool update_requested = false;
+int updates_held = 0;
+unsigned updates_run = 0;
 
 // The width Show gives back; set by Hide.
 gint remembered_width = 0;
@@ -360,17 +362,29 @@ bool selected_row(std::string *filename, gint *line) {
 const ClassBrowserLists &classbrowser_lists(void) { return records; }
 
 void classbrowser_update(void) {
-  if (update_running) {
+  if (update_running || updates_held > 0) {
     update_requested = true;
     return;
   }
   update_running = true;
   do {
     update_requested = false;
+    ++updates_run;
     run_update();
   } while (update_requested);
   update_running = false;
 }
+
+void classbrowser_hold_updates(void) { ++updates_held; }
+
+void classbrowser_release_updates(void) {
+  if (updates_held > 0 && --updates_held == 0 && update_requested && !update_running) {
+    update_requested = false;
+    classbrowser_update();
+  }
+}
+
+unsigned classbrowser_updates_run(void) { return updates_run; }
 
 void classbrowser_hide(void) {
   remembered_width = preferences_classbrowser_size();

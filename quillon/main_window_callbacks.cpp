@@ -120,7 +120,9 @@ void force_config_folder() {
 
 void main_window_open_command_line_files(char **argv, int argc) {
   if (argc < 2) return;
+  classbrowser_hold_updates();
   for (int i = 1; i < argc && argv[i]; ++i) switch_to_file_or_open(argv[i], 0);
+  classbrowser_release_updates();
 }
 
 void create_untitled_if_empty() {
@@ -175,7 +177,9 @@ void on_open1_activate(GtkWidget *, gpointer) {
 }
 
 void open_file_ok(const std::vector<std::string> &names) {
+  classbrowser_hold_updates();
   for (const std::string &name : names) switch_to_file_or_open(name.c_str(), 0);
+  classbrowser_release_updates();
 }
 
 void on_openselected1_activate(GtkWidget *, gpointer) {

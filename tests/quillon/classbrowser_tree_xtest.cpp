@@ -380,6 +380,30 @@ TEST_F(ClassBrowserTest, DoubleClickIntoAFileNotYetOpenShowsTheLine) {
   EXPECT_TRUE(caret_shown());
 }
 
+// Files opened together (the command line, the Open dialog) read their folders
+// once: one update for all of them, with every file's rows.
+TEST_F(ClassBrowserTest, FilesOpenedTogetherShareOneUpdate) {
+  write_file(path("a.php"), "<?php\nfunction a() {}\n");
+  write_file(path("b.php"), "<?php\nfunction b() {}\n");
+  write_file(path("c.php"), "<?php\nfunction c() {}\n");
+  std::vector<std::string> names = {"quillon", path("a.php"), path("b.php"), path("c.php")};
+  std::vector<char *> argv;
+  for (std::string &name : names) argv.push_back(&name[0]);
+  argv.push_back(nullptr);
+  const unsigned before = classbrowser_updates_run();
+  main_window_open_command_line_files(argv.data(), 4);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 3u);
+  EXPECT_EQ(classbrowser_updates_run() - before, 1u);
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"a()@2", "b()@2", "c()@2"}));
+
+  close_all_tabs();
+  const unsigned again = classbrowser_updates_run();
+  open_file_ok({path("a.php"), path("c.php")});
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(classbrowser_updates_run() - again, 1u);
+}
+
 // After Rename the old name's records leave the tree; the new name's take their place.
 TEST_F(ClassBrowserTest, RenameDropsTheOldNamesRows) {
   write_file(path("old.php"), "<?php\nclass Kept {\n function m() {}\n}\nfunction f() {}\n");
