@@ -301,8 +301,12 @@ void fit_name_column(GtkWidget *view) {
   gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
 }
 
+// Between two files the window handles what is waiting: input and redraws, and
+// idle work for a moment only. The editing widgets lay out long texts in idle
+// time for seconds; waiting for that to end would hold the update back as long.
 void process_pending_events() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  const gint64 until = g_get_monotonic_time() + 20 * 1000;
+  while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
 }
 
 void run_update() {
