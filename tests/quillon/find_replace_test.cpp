@@ -276,6 +276,33 @@ TEST_F(FindReplaceTest, PromptAnswers) {
   }
 }
 
+// The question runs the main loop, in which a name handed over by a later start can
+// open another tab and make it current: the answer belongs to the match that was
+// asked about, so the sequence ends without touching the other tab.
+TEST_F(FindReplaceTest, APromptAnsweredAfterAnotherTabBecameCurrentEndsTheSequence) {
+  set_text(editor, "a a a");
+  open_replace("a", "b", {}, true);
+  Editor *other = nullptr;
+  dialogs_set_hook([&](const DialogRequest &request) {
+    asked.push_back(request);
+    if (request.kind == DialogKind::Question && !other) {
+      EXPECT_EQ(1, tab_create_new(KIND_PLAIN, nullptr));
+      other = main_window.current_editor;
+      set_text(other, "a");
+      gtk_scintilla_goto_pos(GTK_SCINTILLA(other->scintilla), 0);
+      return DialogAnswer{DIALOG_YES, {}};
+    }
+    return DialogAnswer{};
+  });
+  replace_clicked(nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, editor);
+  EXPECT_EQ(text_of(other), "a");
+  EXPECT_EQ(text_of(editor), "a a a");
+  EXPECT_EQ(count_asked(DialogKind::Question), 1u);
+  EXPECT_TRUE(messages().empty());
+}
+
 // ---------------------------------------------------------------- Replace All
 
 TEST_F(FindReplaceTest, ReplaceAllCountsAndMessages) {
@@ -349,6 +376,21 @@ TEST_F(FindReplaceTest, OneUndoTakesBackAWholeReplaceAll) {
   EXPECT_EQ(text_of(editor), "before one one one");
   gtk_scintilla_redo(sci());
   EXPECT_EQ(text_of(editor), "before two two two");
+}
+
+// The count message runs the main loop too; closing the main window meanwhile closes
+// every tab, and the caret of the closed tab is not moved back afterwards.
+TEST_F(FindReplaceTest, ReplaceAllSurvivesItsTabClosingDuringTheMessage) {
+  set_text(editor, "a a a");
+  open_replace("a", "b");
+  dialogs_set_hook([&](const DialogRequest &request) {
+    asked.push_back(request);
+    if (request.kind == DialogKind::Info) close_all_tabs();
+    return DialogAnswer{};
+  });
+  replace_all_clicked(nullptr, nullptr);
+  EXPECT_EQ(messages(), std::vector<std::string>{"3 occurences of a found, all replaced."});
+  EXPECT_EQ(main_window.current_editor, nullptr);
 }
 
 // ---------------------------------------------------------------- against the plain loop
