@@ -9,7 +9,6 @@
 
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
 #include "preferences.h"
 #include "quillon_ipc.h"
 #include "session.h"

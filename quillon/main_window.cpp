@@ -17,7 +17,6 @@
 #include "gtkscintilla.h"
 #include "main_window_callbacks.h"
 #include "menus.h"
-#include "pending_features.h"
 #include "plugin.h"
 #include "preferences.h"
 #include "preferences_dialog.h"

@@ -3,7 +3,6 @@
 
 #include <glib/gi18n.h>
 #include <glib/gstdio.h>
-#include <webkit2/webkit2.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +15,9 @@
 #include "dialogs.h"
 #include "gtkscintilla.h"
 #include "main_window.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "preferences.h"
+#include "quillon_ipc.h"
 #include "session.h"
 #include "tab.h"
 #include "template_db.h"
@@ -127,6 +127,9 @@ void create_untitled_if_empty() {
 }
 
 void quit_application() {
+  // Names handed over from here on would open tabs after the session is written
+  // and the tabs are closed; without the pipe a later start opens its own editor.
+  shutdown_ipc();
   preferences_save();
   if (DEBUG_MODE) printf("DEBUG: main_window_callbacks:quit_application:Saved preferences\n");
   template_db_close();
@@ -425,11 +428,7 @@ void on_copy1_activate(GtkWidget *, gpointer) {
   Editor *editor = current();
   if (!editor) return;
   if (editor->kind == KIND_HELP) {
-    // The manual page's own copy command puts the text selected in the view on
-    // the clipboard, and nothing when nothing is selected.
-    if (editor->help_view && WEBKIT_IS_WEB_VIEW(editor->help_view))
-      webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(editor->help_view),
-                                              WEBKIT_EDITING_COMMAND_COPY);
+    tab_help_copy(editor);
     return;
   }
   if (!editor->scintilla) return;

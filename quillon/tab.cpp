@@ -22,7 +22,7 @@
 #include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "preferences.h"
 #include "session.h"
 

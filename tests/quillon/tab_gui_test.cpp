@@ -15,7 +15,6 @@
 #include "editor_test_fixture.h"
 #include "file_size_limit.h"
 #include "editing_behaviours.h"
-#include "pending_features.h"
 
 namespace {
 

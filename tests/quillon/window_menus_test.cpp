@@ -13,7 +13,7 @@
 #include "goto_line.h"
 #include "editing_behaviours.h"
 #include "keyboard_macro.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "plugin.h"
 #include "session.h"
 #include "syntax_check.h"
