@@ -10,6 +10,7 @@
 
 #include "editor_test_fixture.h"
 #include "find_replace.h"
+#include "help_tab_fixture.h"
 #include "replace_all.h"
 
 namespace {
@@ -142,6 +143,28 @@ TEST_F(FindReplaceTest, FindNeedsAnEditingTab) {
   EXPECT_EQ(find_dialog.window, nullptr);
   on_replace1_activate(nullptr, nullptr);
   EXPECT_EQ(replace_dialog.window, nullptr);
+}
+
+// A help tab has no editing widget: Find is not offered there, and the buttons of
+// windows opened before do nothing while it is current.
+TEST_F(FindReplaceTest, HelpTabIsNeitherSearchedNorChanged) {
+  set_text(editor, "a a");
+  open_find("a");
+  open_replace("a", "b");
+  g_setenv("QUILLON_MANUAL_DIR", TEST_SOURCE_DIR "/manual", TRUE);
+  Editor *help = help_test::help_tab("strlen");
+  g_unsetenv("QUILLON_MANUAL_DIR");
+  ASSERT_NE(help, nullptr);
+  find_destroy(nullptr, nullptr);
+  on_find1_activate(nullptr, nullptr);
+  EXPECT_EQ(find_dialog.window, nullptr);
+  on_replace1_activate(nullptr, nullptr);
+  ASSERT_NE(replace_dialog.window, nullptr);
+  replace_clicked(nullptr, nullptr);
+  replace_all_clicked(nullptr, nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(replace_dialog.window));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(text_of(editor), "a a");
 }
 
 // ---------------------------------------------------------------- Find
