@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "editing_behaviours.h"
 #include "editor_test_fixture.h"
@@ -52,6 +54,24 @@ class KeyboardMacroTest : public EditorFolderTest {
     gtk_scintilla_set_sel(sci(editor), anchor, caret);
   }
 
+  // Presses one key (by its key value) in the component.
+  static void press(Editor *editor, guint keyval) {
+    GtkWidget *inner = gtk_bin_get_child(GTK_BIN(editor->scintilla));
+    gtk_widget_grab_focus(inner);
+    GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(inner)));
+    event->key.keyval = keyval;
+    const gunichar c = gdk_keyval_to_unicode(keyval);
+    gchar buffer[8] = {0};
+    if (c >= 0x20 && c < 0x7f) buffer[0] = static_cast<gchar>(c);
+    event->key.string = g_strdup(buffer);
+    event->key.length = static_cast<gint>(strlen(buffer));
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(inner, event);
+    gdk_event_free(event);
+  }
+
   // Types text into the component as a key press each, the way the user does.
   static void type(Editor *editor, const std::string &text) {
     GtkWidget *inner = gtk_bin_get_child(GTK_BIN(editor->scintilla));
@@ -86,6 +106,38 @@ TEST_F(KeyboardMacroTest, TypedTextReplayedOverASelectionReplacesIt) {
   // One Undo takes the whole playback back.
   gtk_scintilla_undo(sci(editor));
   EXPECT_EQ("one TWO three", text_of(editor));
+}
+
+TEST_F(KeyboardMacroTest, KeysPressedWhileRecordingReplayOnce) {
+  // Keys the component maps to commands, pressed as the user does: each must come
+  // back once on replay, not once as the command and again as the text it typed.
+  const struct {
+    const char *name;
+    std::vector<guint> keys;
+    const char *typed;
+  } cases[] = {
+      {"Return", {GDK_KEY_x, GDK_KEY_Return, GDK_KEY_y}, "x\ny"},
+      {"Tab", {GDK_KEY_Tab, GDK_KEY_z}, "\tz"},
+      {"BackSpace", {GDK_KEY_a, GDK_KEY_b, GDK_KEY_BackSpace}, "a"},
+      {"Left", {GDK_KEY_a, GDK_KEY_Left, GDK_KEY_b}, "ba"},
+  };
+  for (const auto &c : cases) {
+    Editor *editor = new_tab("");
+    g_signal_handlers_block_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                    nullptr);
+    keyboard_macro_startstop(nullptr, nullptr);
+    for (guint key : c.keys) press(editor, key);
+    keyboard_macro_startstop(nullptr, nullptr);
+    const std::string typed = text_of(editor);
+    ASSERT_EQ(c.typed, typed) << c.name;
+    put(editor, "", 0, 0);
+    keyboard_macro_playback(nullptr, nullptr);
+    EXPECT_EQ(typed, text_of(editor)) << c.name;
+    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                      nullptr);
+    gtk_scintilla_set_save_point(sci(editor));
+    close_all_tabs();
+  }
 }
 
 TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
