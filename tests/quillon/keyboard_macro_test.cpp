@@ -211,6 +211,31 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
       << text_of(editor);
 }
 
+// The component pastes when the clipboard answers, on the main loop: a replayed
+// paste must still land before the commands recorded after it and belong to the
+// playback's one undo step.
+TEST_F(KeyboardMacroTest, ReplayedPasteKeepsItsPlaceAndItsUndoStep) {
+  Editor *editor = new_tab("");
+  put(editor, "ab", 0, 2);
+  keyboard_macro_startstop(nullptr, nullptr);
+  gtk_scintilla_copy(sci(editor));
+  gtk_scintilla_line_end(sci(editor));
+  gtk_scintilla_paste(sci(editor));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return text_of(editor) == "abab"; }));
+  gtk_scintilla_replace_sel(sci(editor), "Z");
+  keyboard_macro_startstop(nullptr, nullptr);
+  ASSERT_EQ("ababZ", text_of(editor));
+
+  put(editor, "xy", 0, 2);
+  gtk_scintilla_empty_undo_buffer(sci(editor));
+  keyboard_macro_playback(nullptr, nullptr);
+  suite_test::iterate_until([&] { return text_of(editor) == "xyxyZ"; });
+  suite_test::drain_events();
+  EXPECT_EQ("xyxyZ", text_of(editor));
+  gtk_scintilla_undo(sci(editor));
+  EXPECT_EQ("xy", text_of(editor));
+}
+
 TEST_F(KeyboardMacroTest, AnEmptyRecordingDiscardsTheOldMacro) {
   Editor *editor = new_tab("");
   keyboard_macro_startstop(nullptr, nullptr);
