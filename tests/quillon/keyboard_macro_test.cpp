@@ -173,14 +173,12 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   for (const auto &c : commands) {
     put(editor, text, anchor, caret);
     keyboard_macro_startstop(nullptr, nullptr);
-    // The commands alone, as they are recorded: a line break recorded as the text
-    // "\n" is replayed without the indentation typing adds after it.
+    // The commands alone, without the typing behaviours (the indentation after a
+    // line break, in both runs alike; see ReplayedLineBreakIndentsOnce).
     g_signal_handlers_block_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
                                     nullptr);
     c.command(sci(editor));
     c.command(sci(editor));
-    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
-                                      nullptr);
     // The component does not report every command (zooming, for one): those are
     // handed to the recorder as it would report them.
     if (!editor->macro_events)
@@ -193,6 +191,8 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
     put(editor, text, anchor, caret);
     keyboard_macro_playback(nullptr, nullptr);
     suite_test::drain_events();
+    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                      nullptr);
     EXPECT_EQ(direct, state_of(editor)) << c.name;
   }
 
@@ -209,6 +209,39 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   keyboard_macro_playback(nullptr, nullptr);
   EXPECT_TRUE(suite_test::iterate_until([&] { return text_of(editor) == "xyxy"; }))
       << text_of(editor);
+}
+
+// With the typing behaviours on, as the user has them: the indentation a line
+// break gets is typed again by the replayed line break, not lost, and a line end
+// of two characters comes back as one, in every end-of-line mode.
+TEST_F(KeyboardMacroTest, ReplayedLineBreakIndentsOnce) {
+  const struct {
+    const char *name;
+    gint eol_mode;
+  } modes[] = {{"LF", 2}, {"CRLF", 0}, {"CR", 1}};
+  for (const auto &m : modes) {
+    Editor *editor = new_tab("");
+    gtk_scintilla_set_e_o_l_mode(sci(editor), m.eol_mode);
+    put(editor, "    a", 5, 5);
+    keyboard_macro_startstop(nullptr, nullptr);
+    press(editor, GDK_KEY_Return);
+    press(editor, GDK_KEY_b);
+    keyboard_macro_startstop(nullptr, nullptr);
+    suite_test::drain_events();
+    const std::string typed = text_of(editor);
+    ASSERT_NE(std::string::npos, typed.find_first_of("\r\n")) << m.name;
+    // The line break was indented like the line above.
+    ASSERT_TRUE(g_str_has_suffix(typed.c_str(), "\tb") || g_str_has_suffix(typed.c_str(), "    b"))
+        << m.name << ": " << typed;
+    EXPECT_EQ(2u, g_slist_length(editor->macro_events)) << m.name;
+
+    put(editor, "    a", 5, 5);
+    keyboard_macro_playback(nullptr, nullptr);
+    suite_test::drain_events();
+    EXPECT_EQ(typed, text_of(editor)) << m.name;
+    gtk_scintilla_set_save_point(sci(editor));
+    close_all_tabs();
+  }
 }
 
 // The component pastes when the clipboard answers, on the main loop: a replayed
