@@ -222,7 +222,7 @@ TEST_F(KeyboardMacroTest, ReplayedLineBreakIndentsOnce) {
   for (const auto &m : modes) {
     Editor *editor = new_tab("");
     gtk_scintilla_set_e_o_l_mode(sci(editor), m.eol_mode);
-    put(editor, "    a", 5, 5);
+    put(editor, "x\n    a", 7, 7);
     keyboard_macro_startstop(nullptr, nullptr);
     press(editor, GDK_KEY_Return);
     press(editor, GDK_KEY_b);
@@ -230,12 +230,13 @@ TEST_F(KeyboardMacroTest, ReplayedLineBreakIndentsOnce) {
     suite_test::drain_events();
     const std::string typed = text_of(editor);
     ASSERT_NE(std::string::npos, typed.find_first_of("\r\n")) << m.name;
-    // The line break was indented like the line above.
+    // The line break was indented like the line above (on a line after the first,
+    // where typing indents).
     ASSERT_TRUE(g_str_has_suffix(typed.c_str(), "\tb") || g_str_has_suffix(typed.c_str(), "    b"))
         << m.name << ": " << typed;
     EXPECT_EQ(2u, g_slist_length(editor->macro_events)) << m.name;
 
-    put(editor, "    a", 5, 5);
+    put(editor, "x\n    a", 7, 7);
     keyboard_macro_playback(nullptr, nullptr);
     suite_test::drain_events();
     EXPECT_EQ(typed, text_of(editor)) << m.name;
