@@ -280,7 +280,7 @@ bool tinto_may_discard_changes(const char *question) {
   if (!ii->pbuf || !ii->modified) return true;
   switch (ask_unsaved_changes(app, ii->path.c_str(), question)) {
     case UNSAVED_SAVE:
-      return save_current_image_as("OVERWRITE");
+      return tinto_save();
     case UNSAVED_DISCARD:
       return true;
     default:

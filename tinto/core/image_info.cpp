@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "png_writer.h"
@@ -78,6 +79,36 @@ void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd) {
   }
   *average = sum;
   *sd = std::sqrt(sq);
+}
+
+std::string file_extension_of(const char *file) {
+  gchar *base = g_path_get_basename(file ? file : "");
+  const char *dot = std::strrchr(base, '.');
+  std::string ext = dot ? dot + 1 : "";
+  g_free(base);
+  return ext;
+}
+
+GdkPixbufFormat *writable_format_for(const char *ext) {
+  if (!ext || !*ext) return nullptr;
+  GdkPixbufFormat *found = nullptr;
+  GSList *formats = gdk_pixbuf_get_formats();
+  for (GSList *l = formats; l && !found; l = l->next) {
+    GdkPixbufFormat *f = static_cast<GdkPixbufFormat *>(l->data);
+    if (!gdk_pixbuf_format_is_writable(f)) continue;
+    gchar **exts = gdk_pixbuf_format_get_extensions(f);
+    for (gchar **e = exts; e && *e; e++)
+      if (g_ascii_strcasecmp(*e, ext) == 0) found = f;
+    g_strfreev(exts);
+  }
+  g_slist_free(formats);
+  return found;
+}
+
+GdkPixbufFormat *save_format_for(const char *file, GdkPixbufFormat *loaded) {
+  if (GdkPixbufFormat *f = writable_format_for(file_extension_of(file).c_str())) return f;
+  if (loaded && gdk_pixbuf_format_is_writable(loaded)) return loaded;
+  return writable_format_for("png");
 }
 
 SaveTarget save_target_of(const char *file) {
