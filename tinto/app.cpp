@@ -50,7 +50,22 @@ GdkRectangle monitor_geometry() {
   return geometry;
 }
 
-void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) { show_progress(picture, fraction); }
+// Operations report progress as often as every row; drawing each report would make
+// the drawing, not the operation, take the time. Reports closer together than this
+// are dropped, except a step's last one (fraction 1.0).
+constexpr gint64 kProgressInterval = G_USEC_PER_SEC / 20;
+gint64 last_progress_shown = 0;
+
+bool progress_due(double fraction) {
+  const gint64 now = g_get_monotonic_time();
+  if (fraction < 1.0 && last_progress_shown && now - last_progress_shown < kProgressInterval) return false;
+  last_progress_shown = now;
+  return true;
+}
+
+void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) {
+  if (progress_due(fraction)) show_progress(picture, fraction);
+}
 void context_redraw(OperationContext *, GdkPixbuf *picture) { redraw_image(picture); }
 
 void on_app_realize(GtkWidget *w, gpointer) {
@@ -223,6 +238,7 @@ OperationContext *gui_operation_context() {
   ctx.progress = context_progress;
   ctx.redraw = context_redraw;
   ctx.break_request = &break_execution;
+  ctx.stopped = false;  // each operation starts unstopped
   GdkRectangle screen = monitor_geometry();
   if (screen.width > 0 && screen.height > 0) {
     ctx.screen_width = screen.width;
