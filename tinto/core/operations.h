@@ -40,6 +40,9 @@ struct OperationContext {
   void (*progress)(OperationContext *ctx, GdkPixbuf *picture, double fraction) = nullptr;
   // Draws `picture` centred without touching the meter (animation frames).
   void (*redraw)(OperationContext *ctx, GdkPixbuf *picture) = nullptr;
+  // Whether a progress report or animation frame at `fraction` would be shown now;
+  // an operation skips the work of making a frame nobody would see. Null: always.
+  bool (*frame_due)(OperationContext *ctx, double fraction) = nullptr;
   // The stop request (Escape in the window). Operations that honour it read it and
   // clear it when they stop because of it. Points to `break_execution` by default.
   int *break_request = nullptr;
@@ -64,6 +67,9 @@ inline void operation_progress(OperationContext *ctx, GdkPixbuf *picture, double
 }
 inline void operation_redraw(OperationContext *ctx, GdkPixbuf *picture) {
   if (ctx && ctx->redraw) ctx->redraw(ctx, picture);
+}
+inline bool operation_frame_due(OperationContext *ctx, double fraction) {
+  return !ctx || !ctx->frame_due || ctx->frame_due(ctx, fraction);
 }
 inline int *operation_break_flag(OperationContext *ctx) {
   return (ctx && ctx->break_request) ? ctx->break_request : &break_execution;
