@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "codecs.h"
 #include "png_writer.h"
 
 namespace {
@@ -159,6 +160,11 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
       return false;
     }
     return write_whole(file, png.data(), png.size(), error);
+  }
+  if (g_strcmp0(format_name, "bmp") == 0) {
+    std::string bmp;
+    bmp_encode(pbuf, &bmp);
+    return write_whole(file, bmp.data(), bmp.size(), error);
   }
   if (g_strcmp0(format_name, "jpeg") == 0)
     ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, "quality", "85", nullptr);

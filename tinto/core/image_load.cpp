@@ -1,6 +1,8 @@
 // Checked picture loading: file type, header size against the pixel limit, reasons.
 #include "image_load.h"
 
+#include "codecs.h"
+
 #include <glib/gi18n.h>
 #include <glib/gstdio.h>
 
@@ -101,8 +103,18 @@ LoadedImage image_load_checked(const char *file) {
     r.format = nullptr;
     return r;
   }
+  gchar *format_name = gdk_pixbuf_format_get_name(r.format);
+  const bool png = g_strcmp0(format_name, "png") == 0, jpeg = g_strcmp0(format_name, "jpeg") == 0;
+  g_free(format_name);
+  // The common PNG kinds are decoded on a faster path with the same pixels.
+  if (png) {
+    gchar *data = nullptr;
+    gsize size = 0;
+    if (g_file_get_contents(file, &data, &size, nullptr)) r.pixbuf = png_decode_fast(reinterpret_cast<const guchar *>(data), size);
+    g_free(data);
+  }
   GError *err = nullptr;
-  r.pixbuf = gdk_pixbuf_new_from_file(file, &err);
+  if (!r.pixbuf) r.pixbuf = gdk_pixbuf_new_from_file(file, &err);
   if (!r.pixbuf) {
     r.reason = err && err->message ? err->message : _("not a picture of a known type");
     g_clear_error(&err);
@@ -118,9 +130,6 @@ LoadedImage image_load_checked(const char *file) {
     r.format = nullptr;
     return r;
   }
-  gchar *name = gdk_pixbuf_format_get_name(r.format);
-  if (g_strcmp0(name, "jpeg") == 0 && jpeg_ends_early(file))
-    r.warning = _("the picture data ends early; the missing part is grey");
-  g_free(name);
+  if (jpeg && jpeg_ends_early(file)) r.warning = _("the picture data ends early; the missing part is grey");
   return r;
 }
