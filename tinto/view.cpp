@@ -40,12 +40,13 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   g_object_unref(part);
 }
 
-// Queues a redraw of the part of the drawing area that lies on the screen; a window
-// as large as a big picture is mostly off the screen.
-void queue_visible_redraw() {
-  if (!drawing_area) return;
+// The part of the drawing area that lies on the screen, in its own coordinates; a
+// window as large as a big picture is mostly off the screen. False when nothing of
+// it is on the screen or it is not shown.
+bool visible_rect(GdkRectangle *r) {
+  if (!drawing_area) return false;
   GdkWindow *win = gtk_widget_get_window(drawing_area);
-  if (!win) return;
+  if (!win) return false;
   int ox = 0, oy = 0;
   gdk_window_get_origin(win, &ox, &oy);
   GtkAllocation alloc;
@@ -60,7 +61,15 @@ void queue_visible_redraw() {
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int x0 = MAX(0, -ox), y0 = MAX(0, -oy);
   const int x1 = MIN(alloc.width, sw - ox), y1 = MIN(alloc.height, sh - oy);
-  if (x1 > x0 && y1 > y0) gtk_widget_queue_draw_area(drawing_area, x0, y0, x1 - x0, y1 - y0);
+  if (x1 <= x0 || y1 <= y0) return false;
+  *r = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+// Queues a redraw of the part of the drawing area on the screen.
+void queue_visible_redraw() {
+  GdkRectangle r;
+  if (visible_rect(&r)) gtk_widget_queue_draw_area(drawing_area, r.x, r.y, r.width, r.height);
 }
 
 void allocation_of_area(int *w, int *h) {
@@ -134,6 +143,13 @@ void tinto_view_shown() {
 
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {
   ImageInfo *ii = get_image_info();
+  // A resize invalidates the whole window, also where it reaches beyond the screen:
+  // only the part on the screen is painted.
+  GdkRectangle on_screen;
+  if (visible_rect(&on_screen)) {
+    cairo_rectangle(cr, on_screen.x, on_screen.y, on_screen.width, on_screen.height);
+    cairo_clip(cr);
+  }
   if (drawing_area) {
     gtk_render_background(gtk_widget_get_style_context(drawing_area), cr, 0, 0, aw, ah);
   } else {
