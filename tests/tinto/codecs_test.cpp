@@ -133,9 +133,11 @@ TEST(Codecs, OtherPngKindsAndDamagedFilesAreLeftToTheLibrary) {
 }
 
 TEST(Codecs, TheBmpWriterWritesTheLibrarysHeaderAndPixels) {
+  // The last size is large enough to be converted in bands on several cores.
+  const std::pair<int, int> sizes[] = {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {13, 7}, {1031, 1030}};
   for (bool alpha : {false, true})
-    for (int w : {1, 2, 3, 4, 5, 13}) {
-      Picture pb = noisy(w, 7, w, alpha);
+    for (auto [w, h] : sizes) {
+      Picture pb = noisy(w, h, w, alpha);
       std::string ours;
       bmp_encode(pb.get(), &ours);
       gchar *buf = nullptr;
@@ -148,7 +150,7 @@ TEST(Codecs, TheBmpWriterWritesTheLibrarysHeaderAndPixels) {
       ASSERT_EQ(ours.size(), theirs.size()) << w;
       EXPECT_EQ(ours.substr(0, 54), theirs.substr(0, 54)) << w;
       const size_t line = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
-      for (int y = 0; y < 7; y++) {
+      for (int y = 0; y < h; y++) {
         EXPECT_EQ(ours.substr(54 + y * line, w * 3), theirs.substr(54 + y * line, w * 3))
             << "width " << w << (alpha ? " with alpha" : "") << ", row " << y;
         EXPECT_EQ(ours.substr(54 + y * line + w * 3, line - w * 3), std::string(line - w * 3, '\0'));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,13 +168,24 @@ void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
   const size_t header = out->size();
   out->resize(header + image, '\0');
   const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
-  for (int y = 0; y < h; y++) {
-    const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
-    auto *q = reinterpret_cast<unsigned char *>(&(*out)[header + static_cast<size_t>(y) * line]);
-    for (int x = 0; x < w; x++, p += nc, q += 3) {
-      q[0] = p[2];
-      q[1] = p[1];
-      q[2] = p[0];
+  auto *image_start = reinterpret_cast<unsigned char *>(&(*out)[header]);
+  // Each row is independent of the others: large pictures are converted on several
+  // cores, each taking a band of rows; the bytes are the same.
+  auto convert_rows = [=](int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+      const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
+      unsigned char *q = image_start + static_cast<size_t>(y) * line;
+      for (int x = 0; x < w; x++, p += nc, q += 3) {
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+      }
     }
-  }
+  };
+  const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), 8u);
+  const int bands = static_cast<size_t>(w) * h < (1u << 20) ? 1 : static_cast<int>(cores);
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; b++) workers.emplace_back(convert_rows, h * b / bands, h * (b + 1) / bands);
+  convert_rows(0, h / bands);
+  for (std::thread &t : workers) t.join();
 }
