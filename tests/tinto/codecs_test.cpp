@@ -158,4 +158,35 @@ TEST(Codecs, TheBmpWriterWritesTheLibrarysHeaderAndPixels) {
     }
 }
 
+TEST(Codecs, TheFastBmpReaderGivesTheLibrarysPixels) {
+  auto fast_bmp = [](const std::string &b) {
+    return bmp_decode_fast(reinterpret_cast<const guchar *>(b.data()), b.size());
+  };
+  for (auto [w, h] : {std::pair<int, int>{1, 1}, {3, 5}, {13, 7}, {1031, 1030}}) {
+    std::string bottom_up;
+    bmp_encode(noisy(w, h, w).get(), &bottom_up);
+    // The same rows stored top down, as a negative height says.
+    const size_t line = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+    std::string top_down = bottom_up.substr(0, 54);
+    for (int y = h - 1; y >= 0; y--) top_down += bottom_up.substr(54 + y * line, line);
+    const gint32 negative = -h;
+    for (int i = 0; i < 4; i++) top_down[22 + i] = static_cast<char>((static_cast<guint32>(negative) >> (8 * i)) & 0xff);
+    for (const std::string *bytes : {&bottom_up, &top_down}) {
+      Picture fast(fast_bmp(*bytes));
+      ASSERT_NE(fast.get(), nullptr) << w << "x" << h;
+      Picture library(library_load(*bytes));
+      ASSERT_NE(library.get(), nullptr) << w << "x" << h;
+      EXPECT_TRUE(same(fast.get(), library.get())) << w << "x" << h << (bytes == &top_down ? " top down" : "");
+    }
+  }
+  // Other kinds and short files are left to the library.
+  std::string good;
+  bmp_encode(noisy(9, 4).get(), &good);
+  std::string bits32 = good, rle = good;
+  bits32[28] = 32;
+  rle[30] = 1;
+  for (const std::string &bad : {bits32, rle, good.substr(0, good.size() - 1), good.substr(0, 40), std::string("BM")})
+    EXPECT_EQ(fast_bmp(bad), nullptr);
+}
+
 }  // namespace

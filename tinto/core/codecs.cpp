@@ -17,6 +17,24 @@ guint32 be32(const unsigned char *p) {
          p[3];
 }
 
+guint32 le32(const unsigned char *p) {
+  return p[0] | (static_cast<guint32>(p[1]) << 8) | (static_cast<guint32>(p[2]) << 16) |
+         (static_cast<guint32>(p[3]) << 24);
+}
+
+// Runs rows(y0, y1) over bands of the `h` rows of a picture of `pixels` pixels: on
+// several cores when the picture is large, each band on its own; rows never depend on
+// one another here, so the result is the same.
+template <typename F>
+void for_row_bands(int h, size_t pixels, F rows) {
+  const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), 8u);
+  const int bands = pixels < (1u << 20) ? 1 : static_cast<int>(cores);
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; b++) workers.emplace_back(rows, h * b / bands, h * (b + 1) / bands);
+  rows(0, h / bands);
+  for (std::thread &t : workers) t.join();
+}
+
 void put_le16(std::string *s, unsigned v) {
   s->push_back(static_cast<char>(v & 0xff));
   s->push_back(static_cast<char>((v >> 8) & 0xff));
@@ -169,9 +187,7 @@ void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
   out->resize(header + image, '\0');
   const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
   auto *image_start = reinterpret_cast<unsigned char *>(&(*out)[header]);
-  // Each row is independent of the others: large pictures are converted on several
-  // cores, each taking a band of rows; the bytes are the same.
-  auto convert_rows = [=](int y0, int y1) {
+  for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
     for (int y = y0; y < y1; y++) {
       const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
       unsigned char *q = image_start + static_cast<size_t>(y) * line;
@@ -181,11 +197,37 @@ void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
         q[2] = p[0];
       }
     }
-  };
-  const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), 8u);
-  const int bands = static_cast<size_t>(w) * h < (1u << 20) ? 1 : static_cast<int>(cores);
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; b++) workers.emplace_back(convert_rows, h * b / bands, h * (b + 1) / bands);
-  convert_rows(0, h / bands);
-  for (std::thread &t : workers) t.join();
+  });
+}
+
+GdkPixbuf *bmp_decode_fast(const guchar *d, size_t n) {
+  if (n < 54 || d[0] != 'B' || d[1] != 'M') return nullptr;
+  const guint32 offset = le32(d + 10), info = le32(d + 14);
+  // The Windows information headers (40, 108 or 124 bytes), 24 bits, no compression.
+  if (info != 40 && info != 108 && info != 124) return nullptr;
+  const gint32 w = static_cast<gint32>(le32(d + 18)), hh = static_cast<gint32>(le32(d + 22));
+  const unsigned planes = d[26] | (d[27] << 8), bits = d[28] | (d[29] << 8);
+  if (planes != 1 || bits != 24 || le32(d + 30) != 0) return nullptr;
+  if (w <= 0 || hh == 0 || hh == G_MININT32 || w > G_MAXINT / 4) return nullptr;
+  const bool top_down = hh < 0;
+  const int h = top_down ? -hh : hh;
+  const size_t line = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
+  if (offset < 14 + info || offset > n || (n - offset) / line < static_cast<size_t>(h)) return nullptr;
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+  if (!pb) return nullptr;
+  guchar *pixels = gdk_pixbuf_get_pixels(pb);
+  const size_t rs = static_cast<size_t>(gdk_pixbuf_get_rowstride(pb));
+  const guchar *image = d + offset;
+  for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+      const guchar *p = image + static_cast<size_t>(top_down ? y : h - 1 - y) * line;
+      guchar *q = pixels + static_cast<size_t>(y) * rs;
+      for (int x = 0; x < w; x++, p += 3, q += 3) {
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+      }
+    }
+  });
+  return pb;
 }

@@ -104,13 +104,17 @@ LoadedImage image_load_checked(const char *file) {
     return r;
   }
   gchar *format_name = gdk_pixbuf_format_get_name(r.format);
-  const bool png = g_strcmp0(format_name, "png") == 0, jpeg = g_strcmp0(format_name, "jpeg") == 0;
+  const bool png = g_strcmp0(format_name, "png") == 0, bmp = g_strcmp0(format_name, "bmp") == 0;
+  const bool jpeg = g_strcmp0(format_name, "jpeg") == 0;
   g_free(format_name);
-  // The common PNG kinds are decoded on a faster path with the same pixels.
-  if (png) {
+  // The common PNG and BMP kinds are decoded on a faster path with the same pixels.
+  if (png || bmp) {
     gchar *data = nullptr;
     gsize size = 0;
-    if (g_file_get_contents(file, &data, &size, nullptr)) r.pixbuf = png_decode_fast(reinterpret_cast<const guchar *>(data), size);
+    if (g_file_get_contents(file, &data, &size, nullptr)) {
+      const auto *bytes = reinterpret_cast<const guchar *>(data);
+      r.pixbuf = png ? png_decode_fast(bytes, size) : bmp_decode_fast(bytes, size);
+    }
     g_free(data);
   }
   GError *err = nullptr;
