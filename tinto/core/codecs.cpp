@@ -7,8 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
+
+#include "row_bands.h"
 
 namespace {
 
@@ -20,19 +21,6 @@ guint32 be32(const unsigned char *p) {
 guint32 le32(const unsigned char *p) {
   return p[0] | (static_cast<guint32>(p[1]) << 8) | (static_cast<guint32>(p[2]) << 16) |
          (static_cast<guint32>(p[3]) << 24);
-}
-
-// Runs rows(y0, y1) over bands of the `h` rows of a picture of `pixels` pixels: on
-// several cores when the picture is large, each band on its own; rows never depend on
-// one another here, so the result is the same.
-template <typename F>
-void for_row_bands(int h, size_t pixels, F rows) {
-  const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), 8u);
-  const int bands = pixels < (1u << 20) ? 1 : static_cast<int>(cores);
-  std::vector<std::thread> workers;
-  for (int b = 1; b < bands; b++) workers.emplace_back(rows, h * b / bands, h * (b + 1) / bands);
-  rows(0, h / bands);
-  for (std::thread &t : workers) t.join();
 }
 
 void put_le16(std::string *s, unsigned v) {
