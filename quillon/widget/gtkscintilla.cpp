@@ -16,6 +16,7 @@ constexpr unsigned int kMsgGetLength = 2006;
 constexpr unsigned int kMsgFindText = 2150;
 constexpr unsigned int kMsgGetTextRange = 2162;
 constexpr unsigned int kMsgSetILexer = 4033;
+constexpr unsigned int kMsgAllocate = 2446;
 
 // Notification codes that map onto signals.
 constexpr unsigned int kFirstCode = 2000;
@@ -230,4 +231,8 @@ void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer) {
   const char *name = LexerNameFromID(lexer);
   LexerInstance *instance = name ? CreateLexer(name) : nullptr;
   scintilla_send_message(sci->scintilla, kMsgSetILexer, 0, reinterpret_cast<sptr_t>(instance));
+}
+
+void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes) {
+  scintilla_send_message(sci->scintilla, kMsgAllocate, static_cast<uptr_t>(bytes), 0);
 }
