@@ -114,6 +114,8 @@ struct TabIoQueue {
   gint requested_line = 0;      // the loads end on it (counted from 1)
 };
 
+static void fit_line_number_margin(GtkScintilla *scintilla);
+
 namespace {
 
 // Writes under way, of open and of closed tabs; the editor waits for them at exit.
@@ -266,12 +268,18 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   // The loaded text is not an edit to undo: without undo collection the widget
   // keeps no second copy of it in its undo history, and with its buffer made large
   // enough first it does not grow (and copy) it during the insertion.
+  // Nor is the insertion reported to the "modified" handlers, which would be handed
+  // the whole text as a string of its own; the line-number margin is fitted after.
   gtk_scintilla_set_undo_collection(scintilla, 0);
+  const gint events = gtk_scintilla_get_mod_event_mask(scintilla);
+  gtk_scintilla_set_mod_event_mask(scintilla, 0);
   gtk_scintilla_allocate(scintilla, static_cast<gint>(job->filled));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
   g_free(job->buffer);
   job->buffer = nullptr;
+  gtk_scintilla_set_mod_event_mask(scintilla, events);
   gtk_scintilla_set_undo_collection(scintilla, 1);
+  fit_line_number_margin(scintilla);
   tab_reset_scintilla_after_open(editor);
   if (editor->io_queue->line_requested)
     goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
