@@ -3,6 +3,7 @@
 // and switches the input method's conversion on for its entry when it starts.
 #include "conversion_on.h"
 #include "wordentry_output.h"
+#include "suite_paths.h"
 #include "wordentry_window.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -18,7 +19,6 @@
 namespace {
 
 const char kTextDomain[] = "iiimf-renga";
-const char kLocaleDir[] = "/usr/share/locale";
 
 bool result_printed = false;
 
@@ -103,7 +103,7 @@ void set_transient_for_xid(GtkWidget *window, Window xid) {
 int main(int argc, char **argv) {
   setenv("LC_ALL", "ja_JP.EUC-JP", 1);
   std::setlocale(LC_ALL, "");
-  bindtextdomain(kTextDomain, kLocaleDir);
+  bindtextdomain(kTextDomain, suite_locale_dir().c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");
   textdomain(kTextDomain);
   if (argc != 2)

@@ -12,6 +12,7 @@
 #include "preferences.h"
 #include "quillon_ipc.h"
 #include "session.h"
+#include "suite_paths.h"
 #include "tab.h"
 #include "template_db.h"
 
@@ -30,6 +31,7 @@ const GOptionEntry option_entries[] = {
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
+  bindtextdomain("quillon", suite_locale_dir().c_str());
   textdomain("quillon");
   bind_textdomain_codeset("quillon", "UTF-8");
 

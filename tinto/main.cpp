@@ -8,6 +8,7 @@
 #include "app.h"
 #include "arrange.h"
 #include "batch.h"
+#include "suite_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void tinto_init() { border_settings_init(); }
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
-  bindtextdomain("tinto", "/usr/share/locale");
+  bindtextdomain("tinto", suite_locale_dir().c_str());
   bind_textdomain_codeset("tinto", "UTF-8");
   textdomain("tinto");
 
