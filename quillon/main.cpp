@@ -46,7 +46,8 @@ int main(int argc, char **argv) {
   gboolean parsed = g_option_context_parse(context, &argc, &argv, &error);
   g_option_context_free(context);
   if (!parsed) {
-    fprintf(stderr, "%s\n", error->message);
+    fprintf(stderr, "quillon: %s\n", error->message);
+    fprintf(stderr, _("Try \"quillon --help\" for the options.\n"));
     return 1;
   }
   if (show_version) {
