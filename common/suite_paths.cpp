@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -22,10 +23,22 @@ std::string parent_of(const std::string &dir) {
   return slash == 0 ? "/" : dir.substr(0, slash);
 }
 
+// The install prefix: the folder the executable's bin/ folder is in, as a plain path.
+std::string install_prefix() {
+  static const std::string prefix = [] {
+    const std::string exe = suite_executable_dir();
+    if (exe.empty()) return std::string();
+    char resolved[PATH_MAX];
+    const std::string joined = exe + "/" SUITE_BIN_TO_PREFIX;
+    return std::string(realpath(joined.c_str(), resolved) ? resolved : joined.c_str());
+  }();
+  return prefix;
+}
+
 std::string prefix_path(const char *relative) {
-  const std::string exe = suite_executable_dir();
-  if (exe.empty()) return "";
-  return exe + "/" SUITE_BIN_TO_PREFIX "/" + relative;
+  const std::string prefix = install_prefix();
+  if (prefix.empty()) return "";
+  return (prefix == "/" ? "" : prefix) + "/" + relative;
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "data_folders.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "preferences.h"
 #include "quillon_ipc.h"
 #include "session.h"
-#include "suite_paths.h"
 #include "tab.h"
 #include "template_db.h"
 
@@ -31,9 +31,7 @@ const GOptionEntry option_entries[] = {
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
-  bindtextdomain("quillon", suite_locale_dir().c_str());
-  textdomain("quillon");
-  bind_textdomain_codeset("quillon", "UTF-8");
+  quillon_init_text_domain();
 
   g_autoptr(GError) error = nullptr;
   g_set_prgname("quillon");

@@ -1,6 +1,8 @@
 // The editor's data folders (see data_folders.h).
 #include "data_folders.h"
 
+#include <libintl.h>
+
 #include "suite_paths.h"
 
 namespace {
@@ -19,3 +21,9 @@ std::vector<std::string> folders_named(const char *name) {
 std::vector<std::string> quillon_data_folders() { return folders_named("quillon"); }
 
 std::vector<std::string> quillon_pixmap_folders() { return folders_named("pixmaps"); }
+
+void quillon_init_text_domain() {
+  bindtextdomain("quillon", suite_locale_dir().c_str());
+  bind_textdomain_codeset("quillon", "UTF-8");
+  textdomain("quillon");
+}

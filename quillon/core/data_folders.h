@@ -12,3 +12,7 @@ std::vector<std::string> quillon_data_folders();
 
 // The pixmaps folders in the same order (share/pixmaps, the build tree's data/pixmaps).
 std::vector<std::string> quillon_pixmap_folders();
+
+// Binds the editor's text domain "quillon" to the installed catalogues (or the
+// build tree's, when run from there) and makes it the default domain.
+void quillon_init_text_domain();
