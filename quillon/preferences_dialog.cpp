@@ -113,10 +113,18 @@ std::string combo_text(GtkWidget *combo) {
   return text ? text : "";
 }
 
+// Selects the list entry that shows `text`. A text the list lacks (a font that is not
+// installed, a size typed in earlier) is put in the entry as it is: showing another
+// entry would make the next change of any control store that entry's font or size.
 void select_remembered(GtkWidget *combo, const std::map<std::string, gint> &positions,
                        const std::string &text) {
   const auto found = positions.find(text);
-  gtk_combo_box_set_active(GTK_COMBO_BOX(combo), found == positions.end() ? 0 : found->second);
+  if (found != positions.end()) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), found->second);
+    return;
+  }
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo), -1);
+  gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), text.c_str());
 }
 
 // Fills the highlighting controls from one element of the working copy.
@@ -135,9 +143,13 @@ void set_controls_to_highlight(int element_index) {
   d.filling = false;
 }
 
+// Fills the controls from the element that their changes will be written to: the
+// first that the label matches. (Filling from a later match would let the next change
+// copy that element's attributes into the first.)
 void get_current_highlighting_settings(const char *label) {
   if (label == nullptr || *label == '\0') return;
-  for (int index : preferences_matching_elements(label)) set_controls_to_highlight(index);
+  const std::vector<int> matches = preferences_matching_elements(label);
+  if (!matches.empty()) set_controls_to_highlight(matches.front());
 }
 
 // Asks whether a new font or size should go to every element; the text is shown as

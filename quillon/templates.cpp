@@ -109,12 +109,14 @@ void template_find_and_insert() {
   if (stored == nullptr) return;
   const std::vector<TemplateStep> steps = template_steps(stored);
 
+  // The indentation of the caret's line, taken before the word goes: afterwards the
+  // old caret position may already lie on the next line.
+  const gint indent =
+      gtk_scintilla_get_line_indentation(sci, gtk_scintilla_line_from_position(sci, caret));
   gtk_scintilla_begin_undo_action(sci);
   gtk_scintilla_set_selection_start(sci, word_start);
   gtk_scintilla_set_selection_end(sci, word_end);
   gtk_scintilla_replace_sel(sci, "");
-  const gint indent =
-      gtk_scintilla_get_line_indentation(sci, gtk_scintilla_line_from_position(sci, caret));
 
   gint mark = -1;
   for (const TemplateStep &step : steps) {
@@ -276,7 +278,12 @@ void add_template_clicked(GtkWidget *, gpointer) {
 void edit_template_clicked(GtkWidget *, gpointer) {
   if (current_key == nullptr) return;
   const std::string old_name = current_key;
-  const std::string shown = text_view_text(template_area.display);
+  // The code as the user wrote it: without the line break that ends every stored
+  // text, which storing adds again. Left in, each OK would add an empty line.
+  const gchar *old_text = template_find(current_key);
+  g_autofree gchar *display = template_convert_to_display(old_text ? old_text : "");
+  std::string shown = display;
+  if (!shown.empty() && shown.back() == '\n') shown.pop_back();
   std::string name, code;
   if (!run_template_dialog(old_name.c_str(), shown.c_str(), &name, &code)) return;
 

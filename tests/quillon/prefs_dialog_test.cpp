@@ -332,6 +332,30 @@ TEST_F(PreferencesDialogTest, FontTextsAreNoFormatsAndPrefixesAreNoChange) {
   close_dialog();
 }
 
+// An element whose font or size the lists do not hold shows it as it is, so that
+// ticking Bold changes the bold flag and nothing else.
+TEST_F(PreferencesDialogTest, FontAndSizeOutsideTheListsSurviveOtherChanges) {
+  preferences.html_tag_font = "!No Such Family";
+  preferences.html_tag_size = 11;
+  open_dialog();
+  choose_element("HTML Tag");
+  GtkEntry *family = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.font_combo)));
+  GtkEntry *size = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.size_combo)));
+  EXPECT_STREQ(gtk_entry_get_text(family), "No Such Family");
+  EXPECT_STREQ(gtk_entry_get_text(size), "11");
+  const Preferences start = temp_preferences;
+  toggle(preferences_dialog.bold);
+  EXPECT_EQ(count_asked(DialogKind::Question), 0u);
+  EXPECT_EQ(changed_attributes(start, temp_preferences),
+            std::vector<std::string>{"html_tag.bold"});
+
+  // Listed values are still selected from the list.
+  choose_element("Default");
+  EXPECT_STREQ(gtk_entry_get_text(family), "Sans");
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(preferences_dialog.size_combo)), 3);
+  close_dialog();
+}
+
 TEST_F(PreferencesDialogTest, LabelsMatchOverTheShorterLength) {
   EXPECT_EQ(preferences_matching_elements("Default"), std::vector<int>{PREF_STYLE_default_style});
   EXPECT_EQ(preferences_matching_elements("CSS ID"), std::vector<int>{PREF_STYLE_css_id});
@@ -351,6 +375,21 @@ TEST_F(PreferencesDialogTest, LabelsMatchOverTheShorterLength) {
   std::sort(firsts.begin(), firsts.end());
   EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end());
   EXPECT_EQ(firsts.size(), size_t{PREF_STYLE_COUNT});
+
+  // A typed prefix shows the element that a change is written to, and a change of one
+  // control leaves that element's other attributes as they were.
+  open_dialog();
+  {
+    GtkEntry *entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(preferences_dialog.element_combo)));
+    gtk_entry_set_text(entry, "PHP S");
+    const Preferences start = temp_preferences;
+    EXPECT_EQ(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(preferences_dialog.italic)),
+              start.php_simplestring_italic);
+    toggle(preferences_dialog.bold);
+    EXPECT_EQ(changed_attributes(start, temp_preferences),
+              std::vector<std::string>{"php_simplestring.bold"});
+  }
+  close_dialog();
 
   // A typed label that matches nothing leaves the working copy alone.
   open_dialog();
@@ -504,8 +543,23 @@ TEST_F(PreferencesDialogTest, TemplateChangesOutliveCancelAndReachTheFile) {
         run_steps_later({[] { fill_template_dialog("loop", nullptr); }});
         edit_template_clicked(nullptr, nullptr);
         EXPECT_EQ(template_find("while"), nullptr);
-        EXPECT_STREQ(template_find("loop"), "while (|)\\n{\\n\\t\\n}\\n\n");
+        EXPECT_STREQ(template_find("loop"), "while (|)\\n{\\n\\t\\n}\n");
         EXPECT_STREQ(current_key, "loop");
+
+        // Edit and OK without a change keeps the text, also its own final line break.
+        const struct {
+          const char *code;
+          const char *stored;
+        } unchanged[] = {{"while (|)", "while (|)\n"}, {"x\n", "x\\n\n"}, {"", "\n"}};
+        for (const auto &u : unchanged) {
+          template_replace("loop", u.stored);
+          select_template("if");
+          select_template("loop");
+          run_steps_later({[] { fill_template_dialog("loop", nullptr); }});
+          edit_template_clicked(nullptr, nullptr);
+          EXPECT_STREQ(template_find("loop"), u.stored) << u.code;
+        }
+        template_replace("loop", "while (|)\\n{\\n\\t\\n}\n");
 
         select_template("class");
         delete_template_clicked(nullptr, nullptr);
@@ -524,7 +578,7 @@ TEST_F(PreferencesDialogTest, TemplateChangesOutliveCancelAndReachTheFile) {
   template_db_close();  // as at exit
   const std::string file = read_file(template_get_filename());
   EXPECT_NE(file.find("each\tforeach (|)\n"), std::string::npos);
-  EXPECT_NE(file.find("loop\twhile (|)\\n{\\n\\t\\n}\\n\n"), std::string::npos);
+  EXPECT_NE(file.find("loop\twhile (|)\\n{\\n\\t\\n}\n"), std::string::npos);
   EXPECT_EQ(file.find("class\t"), std::string::npos);
   EXPECT_EQ(file.find("while\t"), std::string::npos);
 }

@@ -54,6 +54,8 @@ TEST_F(TemplateExpansion, WordCaretAndIndentation) {
       {"line breaks take the indentation of the word's line", "\tif", 3,
        "\tif () {\n\t\t\n\t}\n", 5},
       {"text after the word stays after the expansion", "nomark;", 6, "abc\ndef\n;", 8},
+      {"a word at the end of a line that is not the last", "\t\tif\n\t}\n", 4,
+       "\t\tif () {\n\t\t\t\n\t\t}\n\n\t}\n", 6},
   };
   for (const auto &c : cases) {
     type(c.text, c.caret);
