@@ -21,9 +21,10 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The build with its output in $(BUILD)/build.log, shown only when it fails.
-build-quiet: configure
-	@echo "Building (log in $(BUILD)/build.log)"
-	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || \
+build-quiet: deps
+	@echo "Configuring and building (log in $(BUILD)/build.log)"
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD) -j $(JOBS); } >$(BUILD)/build.log 2>&1 || \
 	  { cat $(BUILD)/build.log; echo "The build failed; the log is $(BUILD)/build.log"; exit 1; }
 
 # Starts the editor on FILES (make run FILES="a.php b.css"). Closing it with a
