@@ -50,7 +50,7 @@ install: build
 
 # Removes what the last install wrote (listed in $(BUILD)/install_manifest.txt).
 uninstall:
-	bash scripts/uninstall $(BUILD)/install_manifest.txt
+	DESTDIR="$(DESTDIR)" bash scripts/uninstall $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD)
