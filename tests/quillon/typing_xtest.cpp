@@ -263,6 +263,31 @@ TEST_F(TypingTest, CallTipAfterOpeningParenthesisGoneAfterClosingOne) {
   EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(editor)));
 }
 
+// The lexer stores a line's state only at its line end, so the last line of a file
+// that does not end in one carries none of its own: typing there is still typing
+// in PHP code, as on any other line.
+TEST_F(TypingTest, LastLineWithoutLineEndCountsAsPhpCode) {
+  Editor *editor = tab_with("end.php", "<?php\n$n = strlen");
+  type(editor, "(");
+  let_offers_fire();
+  ASSERT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+  gtk_scintilla_call_tip_cancel(sci(editor));
+
+  Editor *html = tab_with("end.html.php", "<p>\n<?php ?>\nstrlen");
+  type(html, "(");
+  let_offers_fire();
+  EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(html)));  // HTML after the section
+
+  Editor *keys = tab_with("endkeys.php", "<?php\n$n = strn");
+  GdkEventKey event{};
+  event.type = GDK_KEY_PRESS;
+  event.keyval = GDK_KEY_space;
+  event.state = GDK_CONTROL_MASK;
+  EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
+  ASSERT_TRUE(gtk_scintilla_autoc_active(sci(keys)));
+  EXPECT_EQ(list_choice(keys), "strncmp");
+}
+
 TEST_F(TypingTest, ShortcutsShowTheListAndTheTipAtOnce) {
   Editor *editor = tab_with("keys.php", "<?php\n$n = strn\n?>", 15);
   GdkEventKey event{};
