@@ -259,7 +259,7 @@ gboolean shortcut_complete() {
   GtkScintilla *sci = current_scintilla();
   const gint pos = gtk_scintilla_get_current_pos(sci);
   const gint line = gtk_scintilla_line_from_position(sci, pos);
-  if (gtk_scintilla_get_line_state(sci, line) != kPhpSectionLineState) return TRUE;
+  if (offer_line_state(sci, line) != kPhpSectionLineState) return TRUE;
   const gint word_start = gtk_scintilla_word_start_position(sci, pos - 1, TRUE);
   const gint word_end = gtk_scintilla_word_end_position(sci, pos - 1, TRUE);
   if (pos >= 2 && gtk_scintilla_get_char_at(sci, pos - 2) == '-' &&
