@@ -366,3 +366,22 @@ TEST_F(ManualBrowserTest, GeneratedReferenceFoundForStrlenWithoutAManual) {
 }
 
 }  // namespace
+
+// Asks the page and gives up at once, as a wait that times out on a loaded machine
+// does; then fills the stack where that wait's frame was.
+void ask_and_give_up(Editor *editor) { EXPECT_EQ(page_can_copy(editor, 0), -1); }
+void overwrite_the_stack() {
+  volatile char area[4096];
+  for (size_t i = 0; i < sizeof area; ++i) area[i] = 0x55;
+}
+
+// The answer that comes after its wait gave up lands in memory of its own, not in
+// the returned frame (the sanitizer build reports a write there).
+TEST_F(ManualBrowserTest, AnAnswerAfterTheWaitGaveUpIsHarmless) {
+  Editor *help = help_tab("strlen");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
+  ask_and_give_up(help);
+  overwrite_the_stack();
+  EXPECT_TRUE(round_trip(help));
+}
