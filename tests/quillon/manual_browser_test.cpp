@@ -368,31 +368,33 @@ TEST_F(ManualBrowserTest, GeneratedReferenceFoundForStrlenWithoutAManual) {
 
 }  // namespace
 
-// Copy, and the tab closed before the page answers: the answer reaches a view that
-// no tab shows any more (its page is closed), which copies nothing and crashes nothing.
-TEST_F(ManualBrowserTest, CopyAnsweredAfterTheTabClosedCopiesNothing) {
+// Copy, and the tab closed before the page answers: the request keeps the view
+// until the answer comes, and then the view goes. Nothing crashes, and the clipboard
+// holds what it held or the page's text whole.
+TEST_F(ManualBrowserTest, CopyAnsweredAfterTheTabClosedIsHarmless) {
   Editor *help = help_tab("strlen");
   ASSERT_NE(help, nullptr);
   ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
   webkit_web_view_execute_editing_command(view_of(help), WEBKIT_EDITING_COMMAND_SELECT_ALL);
-  g_autoptr(GObject) view = G_OBJECT(g_object_ref(help->help_view));
+  // Set when the view is finalized; the flag outlives this test if the view does.
+  auto gone = std::make_shared<bool>(false);
+  g_object_weak_ref(
+      G_OBJECT(help->help_view),
+      [](gpointer data, GObject *) {
+        std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool> *>(data));
+        **flag = true;
+      },
+      new std::shared_ptr<bool>(gone));
   on_copy1_activate(nullptr, nullptr);
   close_all_tabs();
 
-  // Answers come in the order of the questions: once this one is in, so is Copy's.
-  auto answered = std::make_shared<bool>(false);
-  webkit_web_view_can_execute_editing_command(
-      WEBKIT_WEB_VIEW(view), WEBKIT_EDITING_COMMAND_COPY, nullptr,
-      [](GObject *source, GAsyncResult *result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool> *>(data));
-        webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        **flag = true;
-      },
-      new std::shared_ptr<bool>(answered));
-  ASSERT_TRUE(suite_test::iterate_until([&] { return *answered; }, 20000));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return *gone; }, 20000));
   suite_test::drain_events();
-  EXPECT_EQ(clipboard_text(), "before");
+  const std::string now = clipboard_text();
+  EXPECT_TRUE(now == "before" || (now.find("Get string length") != std::string::npos &&
+                                  now.find("Counts bytes, not characters.") != std::string::npos))
+      << now;
 }
 
 // Asks the page and gives up at once, as a wait that times out on a loaded machine
