@@ -147,7 +147,8 @@ TEST_F(TypingTest, EnterAfterABraceIndentsOneStepMore) {
 }
 
 // The caret move behind the new indentation is no command a keyboard macro records:
-// the recording holds the line break alone.
+// the recording holds the line break alone, as the new-line command that indents
+// again when it is replayed.
 TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   Editor *editor = tab_with("macro.php", "<?php\n    if ($x) {");
   keyboard_macro_startstop(nullptr, nullptr);
@@ -155,8 +156,7 @@ TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   keyboard_macro_startstop(nullptr, nullptr);
   ASSERT_EQ(g_slist_length(editor->macro_events), 1u);
   const auto *event = static_cast<const MacroEvent *>(editor->macro_events->data);
-  EXPECT_EQ(event->message, 2170);  // replace selection
-  EXPECT_STREQ(reinterpret_cast<const gchar *>(event->lparam), "\n");
+  EXPECT_EQ(event->message, 2329);  // new line
 }
 
 // Enter pressed on the first line breaks the line and touches no indentation: the
