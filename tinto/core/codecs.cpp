@@ -83,7 +83,11 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
     if (len > n - at - 12) return nullptr;
     const unsigned char *type = d + at + 4, *body = d + at + 8;
     if (libdeflate_crc32(0, type, len + 4) != be32(body + len)) return nullptr;
-    if (std::memcmp(type, "IHDR", 4) == 0) {
+    // The header comes first and once: the caller has checked the size it gives
+    // against the pixel limit, and the library refuses any other order.
+    const bool header = std::memcmp(type, "IHDR", 4) == 0;
+    if (header != (at == 8)) return nullptr;
+    if (header) {
       if (len != 13) return nullptr;
       w = be32(body);
       h = be32(body + 4);
