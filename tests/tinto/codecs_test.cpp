@@ -101,6 +101,11 @@ TEST(Codecs, TheFastPngReaderGivesTheLibrarysPixels) {
   }
 }
 
+guint32 be32(const char *p) {
+  const auto *u = reinterpret_cast<const unsigned char *>(p);
+  return (static_cast<guint32>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
+}
+
 // One PNG chunk: length, type, body and its checksum.
 std::string png_chunk(const char *type, const std::string &body) {
   std::string c;
@@ -146,9 +151,15 @@ TEST(Codecs, OtherPngKindsAndDamagedFilesAreLeftToTheLibrary) {
   std::string two_headers = signature + png_chunk("IHDR", small_header) + good.substr(8);
   std::string data_first = signature + good.substr(8 + 25, good.size() - 8 - 25 - 12) + good.substr(8, 25) +
                            good.substr(good.size() - 12);
+  const size_t data_at = good.find("IDAT") - 4, data_size = be32(good.data() + data_at);
+  const std::string data = good.substr(data_at + 8, data_size);
+  std::string data_apart = good.substr(0, data_at) + png_chunk("IDAT", data.substr(0, 5)) +
+                           png_chunk("tEXt", std::string("a\0b", 3)) + png_chunk("IDAT", data.substr(5)) +
+                           good.substr(data_at + 12 + data_size);
   const std::pair<const char *, const std::string *> damaged[] = {
       {"checksum", &bad_crc}, {"no end", &no_end},         {"cut", &cut},
-      {"two headers", &two_headers}, {"data before the header", &data_first}};
+      {"two headers", &two_headers}, {"data before the header", &data_first},
+      {"data split by another chunk", &data_apart}};
   for (auto [what, bytes] : damaged) EXPECT_EQ(fast_load(*bytes), nullptr) << what;
   EXPECT_EQ(fast_load("not a png at all, just some text"), nullptr);
 }
