@@ -71,6 +71,7 @@ int main(int argc, char **argv) {
   g_object_add_weak_pointer(G_OBJECT(main_window.window),
                             reinterpret_cast<gpointer *>(&main_window.window));
   force_config_folder();
+  tab_report_leftover_backups();
   template_db_open();
   main_window_open_command_line_files(files.data(), file_count);
   // Files named on the command line leave the session file alone, also when none

@@ -4,6 +4,7 @@
 // widget as the toolkit delivers them, so the test has an X server of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,19 +264,41 @@ TEST_F(TypingTest, CallTipAfterOpeningParenthesisGoneAfterClosingOne) {
   EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(editor)));
 }
 
+// The lexer stores a line's state only at its line end, so the last line of a file
+// that does not end in one carries none of its own: typing there is still typing
+// in PHP code, as on any other line.
+TEST_F(TypingTest, LastLineWithoutLineEndCountsAsPhpCode) {
+  Editor *editor = tab_with("end.php", "<?php\n$n = strlen");
+  type(editor, "(");
+  let_offers_fire();
+  ASSERT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+  gtk_scintilla_call_tip_cancel(sci(editor));
+
+  Editor *html = tab_with("end.html.php", "<p>\n<?php ?>\nstrlen");
+  type(html, "(");
+  let_offers_fire();
+  EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(html)));  // HTML after the section
+
+}
+
 TEST_F(TypingTest, ShortcutsShowTheListAndTheTipAtOnce) {
-  Editor *editor = tab_with("keys.php", "<?php\n$n = strn\n?>", 15);
-  GdkEventKey event{};
-  event.type = GDK_KEY_PRESS;
-  event.keyval = GDK_KEY_space;
-  event.state = GDK_CONTROL_MASK;
-  EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
-  ASSERT_TRUE(gtk_scintilla_autoc_active(sci(editor)));
-  EXPECT_EQ(list_choice(editor), "strncmp");
-  gtk_scintilla_autoc_cancel(sci(editor));
-  event.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
-  EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
-  EXPECT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+  // Inside a closed section, and on the last line of a file without a line end.
+  for (const char *text : {"<?php\n$n = strn\n?>", "<?php\n$n = strn"}) {
+    SCOPED_TRACE(text);
+    Editor *editor = tab_with(std::string("keys") + std::to_string(std::strlen(text)) + ".php", text, 15);
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = GDK_KEY_space;
+    event.state = GDK_CONTROL_MASK;
+    EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
+    ASSERT_TRUE(gtk_scintilla_autoc_active(sci(editor)));
+    EXPECT_EQ(list_choice(editor), "strncmp");
+    gtk_scintilla_autoc_cancel(sci(editor));
+    event.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
+    EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
+    EXPECT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+    gtk_scintilla_call_tip_cancel(sci(editor));
+  }
 }
 
 TEST_F(TypingTest, OfferForATabClosedOrLeftMeanwhileDoesNothing) {
