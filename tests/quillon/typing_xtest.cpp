@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,19 @@ void type(Editor *editor, const std::string &text) {
 
 // Runs the main loop until every offer started so far has had its turn: a timer of
 // the same delay started now fires after them.
+// The flag is shared with the timer, which may fire after a wait that gave up.
 void let_offers_fire() {
-  bool fired = false;
-  g_timeout_add(static_cast<guint>(std::max(preferences.auto_complete_delay, preferences.calltip_delay)),
-                [](gpointer data) {
-                  *static_cast<bool *>(data) = true;
-                  return G_SOURCE_REMOVE;
-                },
-                &fired);
-  ASSERT_TRUE(suite_test::iterate_until([&] { return fired; }));
+  auto fired = std::make_shared<bool>(false);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT,
+      static_cast<guint>(std::max(preferences.auto_complete_delay, preferences.calltip_delay)),
+      [](gpointer data) {
+        **static_cast<std::shared_ptr<bool> *>(data) = true;
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<bool>(fired),
+      [](gpointer data) { delete static_cast<std::shared_ptr<bool> *>(data); });
+  ASSERT_TRUE(suite_test::iterate_until([&] { return *fired; }));
 }
 
 std::string list_choice(Editor *editor) {
@@ -302,9 +307,14 @@ TEST_F(TypingTest, ShortcutsShowTheListAndTheTipAtOnce) {
 }
 
 TEST_F(TypingTest, OfferForATabClosedOrLeftMeanwhileDoesNothing) {
-  Editor *left = tab_with("left.php", "<?php\n$n = strlen\n?>", 17);
-  type(left, "(");
+  // Both tabs are open before the first key: opening a file runs the main loop, and
+  // on a slow machine the tip timer would fire while the first tab is still current.
   Editor *other = tab_with("other.php", "<?php\n$n = \n?>", 11);
+  Editor *left = tab_with("left.php", "<?php\n$n = strlen\n?>", 17);
+  ASSERT_EQ(main_window.current_editor, left);
+  type(left, "(");
+  set_active_tab(gtk_notebook_page_num(GTK_NOTEBOOK(main_window.notebook), other->scintilla));
+  gtk_scintilla_grab_focus(sci(other));
   ASSERT_EQ(main_window.current_editor, other);
   let_offers_fire();
   EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(left)));
