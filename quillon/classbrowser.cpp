@@ -59,6 +59,16 @@ class TreeMirror : public ClassBrowserView {
   void flush_new_rows(const std::function<bool()> &between_steps) {
     between_steps_ = &between_steps;
     GtkTreeStore *store = main_window.classbrowser_store;
+    // A view shown over the store redoes work over all of its rows each time the
+    // window handles its events; a long list therefore goes in with the store
+    // taken off the view, which gets it back (and shows the rows) at the end.
+    GtkTreeView *view = main_window.classbrowser_view ? GTK_TREE_VIEW(main_window.classbrowser_view) : nullptr;
+    const bool detached = store && view && new_rows_.size() >= kRowsToDetach &&
+                          gtk_tree_view_get_model(view) == GTK_TREE_MODEL(store);
+    if (detached) {
+      g_object_ref(view);
+      gtk_tree_view_set_model(view, nullptr);
+    }
     if (store && !new_rows_.empty()) {
       std::vector<const NewRow *> new_classes;
       for (const NewRow &row : new_rows_)
@@ -75,6 +85,10 @@ class TreeMirror : public ClassBrowserView {
         group.push_back(&row);
       }
       for (gint parent : parents) insert_functions(store, parent, by_parent[parent]);
+    }
+    if (detached) {
+      gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
+      g_object_unref(view);
     }
     new_rows_.clear();
     new_index_.clear();
@@ -139,6 +153,8 @@ class TreeMirror : public ClassBrowserView {
   static constexpr size_t kRowsWorthAReorder = 32;
   // Rows put in between two rounds of event handling: a few milliseconds of work.
   static constexpr size_t kRowsPerStep = 5000;
+  // From this many new rows on the view lets go of the store while they go in.
+  static constexpr size_t kRowsToDetach = 2 * kRowsPerStep;
 
   // Counts a row put in; after each step's worth lets the window handle its events.
   // False once the update is to stop.
