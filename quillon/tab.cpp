@@ -261,8 +261,13 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
     return;
   }
   Editor *editor = job->editor;
+  // Without undo recording the widget does not report leaving its save point, so
+  // the label and the title do not show the tab as changed while a large text is
+  // inserted; the history is emptied and the save point set right after anyway.
+  gtk_scintilla_set_undo_collection(sci(editor), 0);
   gtk_scintilla_clear_all(sci(editor));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
+  gtk_scintilla_set_undo_collection(sci(editor), 1);
   tab_reset_scintilla_after_open(editor);
   if (editor->io_queue->line_requested)
     goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
@@ -606,6 +611,9 @@ gint tab_create_new(gint kind, GString *name) {
   close_saved_empty_Untitled();
   Editor *editor = tab_new_editor();
   editor->kind = kind;
+  // A new tab holds no unsaved text: the title shown while it is set up and its
+  // file loads says so.
+  editor->saved = 1;
 
   if (kind == KIND_HELP) {
     if (!tab_create_help(editor, name)) {

@@ -186,13 +186,19 @@ TEST_F(SaveSafety, LoadingShowsNoChangeAndTheMarginFitsTheLineNumbers) {
   std::string many;
   for (int line = 1; line <= 120000; ++line) many += "line\n";
   write_file(path("many.txt"), many);
+  // Every title set, also one replaced before the main loop runs again: the window
+  // system may show it meanwhile (while a large file is inserted).
+  std::vector<std::string> titles;
+  auto record = +[](GObject *window, GParamSpec *, gpointer seen) {
+    static_cast<std::vector<std::string> *>(seen)->push_back(gtk_window_get_title(GTK_WINDOW(window)));
+  };
+  const gulong watch =
+      g_signal_connect(main_window.window, "notify::title", G_CALLBACK(record), &titles);
   switch_to_file_or_open(path("many.txt").c_str(), 0);
   Editor *editor = main_window.current_editor;
-  std::vector<std::string> titles;
-  ASSERT_TRUE(suite_test::iterate_until([&] {
-    titles.push_back(title());
-    return editor->io_pending == 0;
-  }));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return editor->io_pending == 0; }));
+  g_signal_handler_disconnect(main_window.window, watch);
+  ASSERT_FALSE(titles.empty());
   for (const std::string &seen : titles) EXPECT_EQ(seen.find("amended"), std::string::npos) << seen;
   EXPECT_EQ(title().find("amended"), std::string::npos);
 
