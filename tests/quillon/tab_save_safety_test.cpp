@@ -281,6 +281,30 @@ TEST_F(SaveSafety, InPlaceRewriteLeavesNoBackupOnceDone) {
   EXPECT_TRUE(save_backup_leftovers().empty());
 }
 
+// An in-place rewrite that fails half-way (here at the file-size limit) puts the
+// old contents back and then drops its backup: nothing is left beside the file or
+// among the notes, and the tab stays unsaved.
+TEST_F(SaveSafety, FailedInPlaceRewriteRestoresTheFileAndLeavesNoBackup) {
+  write_file(path("twin.txt"), "old text");
+  ASSERT_EQ(link(path("twin.txt").c_str(), path("hard.txt").c_str()), 0);
+  Editor *editor = open(path("hard.txt"));
+  set_text(editor, std::string(300 * 1024, 'n'));
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 200 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  on_save1_activate(nullptr, nullptr);
+  const bool settled = settle();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(read_file(path("twin.txt")), "old text");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"hard.txt", "twin.txt"}));
+  EXPECT_TRUE(save_backup_leftovers().empty());
+  EXPECT_EQ(count_asked(DialogKind::Error), 1u);
+  EXPECT_EQ(editor->saved, 0);
+}
+
 }  // namespace
 
 // The backups themselves, without a window.
@@ -313,6 +337,26 @@ TEST_F(Backups, ABackupHoldsTheOldBytesPrivatelyUntilTheSaveFinishes) {
   EXPECT_TRUE(save_backup_finish(backup));
   save_backup_discard(second);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"f.txt"});
+  EXPECT_TRUE(save_backup_leftovers().empty());
+}
+
+// A file whose folder takes no new file is backed up in the cache folder, under a
+// name that still tells the file, and found there as a leftover.
+TEST_F(Backups, AFolderWithoutRoomSendsTheBackupToTheCacheFolder) {
+  const std::string original = path("gone/f.txt");  // no such folder: nothing can be made in it
+  SaveBackup backup;
+  std::string error;
+  ASSERT_TRUE(save_backup_create(original, "old", &backup, &error)) << error;
+  g_autofree gchar *folder = g_path_get_dirname(backup.backup.c_str());
+  EXPECT_EQ(folder, save_backup_folder());
+  g_autofree gchar *base = g_path_get_basename(backup.backup.c_str());
+  EXPECT_NE(std::string(base).find("f.txt"), std::string::npos) << base;
+  EXPECT_EQ(read_file(backup.backup), "old");
+  std::vector<SaveBackup> left = save_backup_leftovers();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].original, original);
+  EXPECT_EQ(left[0].backup, backup.backup);
+  save_backup_discard(backup);
   EXPECT_TRUE(save_backup_leftovers().empty());
 }
 
