@@ -34,6 +34,20 @@ void touch_later(const std::string &path, const std::string &bytes) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Saves the current tab with the process's file-size limit at `bytes` and waits
+// for the save to end; false when it did not.
+bool save_with_file_size_limit(rlim_t bytes) {
+  struct rlimit old_limit {};
+  if (getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return false;
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  on_save1_activate(nullptr, nullptr);
+  const bool settled = settle();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  return settled;
+}
+
 // Past the file-size limit the write fails with an error box instead of the
 // signal ending the process; the old file stays whole, no temporary file stays
 // behind and both tabs keep their unsaved text. (The signal is left as the
@@ -46,15 +60,7 @@ TEST_F(SaveSafety, WriteBeyondTheFileSizeLimitFailsAndLeavesNothingBehind) {
   Editor *t = open(path("t.txt"));
   set_text(s, "small, edited");
   set_text(t, big + "edited");
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  on_save1_activate(nullptr, nullptr);
-  const bool settled = settle();
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  ASSERT_TRUE(settled);
+  ASSERT_TRUE(save_with_file_size_limit(200 * 1024));
 
   EXPECT_TRUE(read_file(path("t.txt")) == big);
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"s.txt", "t.txt"}));
@@ -289,15 +295,7 @@ TEST_F(SaveSafety, FailedInPlaceRewriteRestoresTheFileAndLeavesNoBackup) {
   ASSERT_EQ(link(path("twin.txt").c_str(), path("hard.txt").c_str()), 0);
   Editor *editor = open(path("hard.txt"));
   set_text(editor, std::string(300 * 1024, 'n'));
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  on_save1_activate(nullptr, nullptr);
-  const bool settled = settle();
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  ASSERT_TRUE(settled);
+  ASSERT_TRUE(save_with_file_size_limit(200 * 1024));
   EXPECT_EQ(read_file(path("twin.txt")), "old text");
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"hard.txt", "twin.txt"}));
   EXPECT_TRUE(save_backup_leftovers().empty());
