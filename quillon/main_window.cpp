@@ -11,6 +11,7 @@
 #include "classbrowser.h"
 #include "completion.h"
 #include "config_store.h"
+#include "data_folders.h"
 #include "editing_behaviours.h"
 #include "editor.h"
 #include "find_replace.h"
@@ -258,7 +259,7 @@ gboolean shortcut_complete() {
   GtkScintilla *sci = current_scintilla();
   const gint pos = gtk_scintilla_get_current_pos(sci);
   const gint line = gtk_scintilla_line_from_position(sci, pos);
-  if (gtk_scintilla_get_line_state(sci, line) != kPhpSectionLineState) return TRUE;
+  if (offer_line_state(sci, line) != kPhpSectionLineState) return TRUE;
   const gint word_start = gtk_scintilla_word_start_position(sci, pos - 1, TRUE);
   const gint word_end = gtk_scintilla_word_end_position(sci, pos - 1, TRUE);
   if (pos >= 2 && gtk_scintilla_get_char_at(sci, pos - 2) == '-' &&
@@ -301,11 +302,6 @@ void force_language(void (*set_language)(Editor *)) {
   if (editing_tab_current()) set_language(main_window.current_editor);
 }
 
-std::string directory_above(const char *dir) {
-  g_autofree gchar *parent = g_path_get_dirname(dir);
-  return parent;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- window
@@ -313,11 +309,8 @@ std::string directory_above(const char *dir) {
 std::string main_window_icon_path() {
   const char *override_path = g_getenv("QUILLON_ICON");
   if (override_path != nullptr && *override_path != '\0') return override_path;
-  const std::string candidates[] = {
-      kFixedIconPath,
-      directory_above(QUILLON_DATADIR) + "/pixmaps/quillon.png",
-      directory_above(QUILLON_BUILD_DATADIR) + "/pixmaps/quillon.png",
-  };
+  std::vector<std::string> candidates = {kFixedIconPath};
+  for (const std::string &pixmaps : quillon_pixmap_folders()) candidates.push_back(pixmaps + "/quillon.png");
   for (const std::string &path : candidates)
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;
   return kFixedIconPath;

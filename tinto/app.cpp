@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "suite_paths.h"
 #include "menus.h"
 
 GtkWidget *app = nullptr;
@@ -107,15 +108,11 @@ void on_drag_data_received(GtkWidget *, GdkDragContext *, int, int, GtkSelection
 std::string data_file(const char *name) {
   std::vector<std::string> dirs;
   if (const char *env = g_getenv("TINTO_DATADIR")) dirs.push_back(env);
-  gchar *exe = g_file_read_link("/proc/self/exe", nullptr);
-  if (exe) {
-    gchar *dir = g_path_get_dirname(exe);
-    dirs.push_back(std::string(dir) + "/../data/tinto");
-    g_free(dir);
-    g_free(exe);
-  }
-  dirs.push_back(TINTO_DATADIR);
-  dirs.push_back(TINTO_SOURCE_DATADIR);
+  // The prefix the program is installed in, then the build tree when run from there.
+  const std::string installed = suite_installed_datadir();
+  if (!installed.empty()) dirs.push_back(installed + "/tinto");
+  const std::string build = suite_build_root();
+  if (!build.empty()) dirs.push_back(build + "/data/tinto");
   for (const std::string &d : dirs) {
     std::string path = d + "/" + name;
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_test_util.h"
 #include "save_backup.h"
 
 namespace {
@@ -99,6 +100,7 @@ class SaveKill : public ::testing::Test {
 enum Link { NONE, SYMBOLIC, HARD };
 
 TEST_F(SaveKill, FileHoldsOldOrNewContentsOrABackupOfTheOld) {
+  SUITE_REQUIRE_DISPLAY();  // the helper is the editor's tab in a window of its own
   const std::string old_text = lines_of("old"), new_text = lines_of("new");
   struct Case {
     const char *name;

@@ -103,7 +103,7 @@ GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 class WindowShell : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(suite_test::have_display());
+    SUITE_REQUIRE_DISPLAY();
     close_all_tabs();
     update_app_title();
   }

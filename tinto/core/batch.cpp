@@ -133,6 +133,7 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
   int status = -1;
   if (!g_option_context_parse(context, argc, argv, &err)) {
     error("tinto: %s", err->message);
+    error("%s", _("tinto: try \"tinto --help\" for the options"));
     g_error_free(err);
     status = 2;
   } else if (version) {
