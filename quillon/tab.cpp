@@ -70,9 +70,12 @@ gint64 mtime_ns(const struct stat &st) {
 
 void tab_note_disk_state(Editor *editor) {
   struct stat st {};
-  editor->disk_known = editor->file_fullname && stat_name(editor->file_fullname->str, &st);
-  editor->disk_mtime_ns = editor->disk_known ? mtime_ns(st) : 0;
-  editor->disk_size = editor->disk_known ? gint64(st.st_size) : 0;
+  editor->disk_known = editor->file_fullname != nullptr;
+  // A file that is not there is noted with a size no file has: one made later by
+  // someone else then counts as a change.
+  const bool present = editor->disk_known && stat_name(editor->file_fullname->str, &st);
+  editor->disk_mtime_ns = present ? mtime_ns(st) : 0;
+  editor->disk_size = present ? gint64(st.st_size) : -1;
 }
 
 void tab_forget_disk_state(Editor *editor) { editor->disk_known = 0; }
@@ -632,7 +635,10 @@ gint tab_create_new(gint kind, GString *name) {
     if (full_name) {
       editor->file_fullname = g_string_new(full_name);
       editor->file_shortname = name_last_component(full_name);
-      if (exists) tab_load_file(editor);
+      if (exists)
+        tab_load_file(editor);
+      else
+        tab_note_disk_state(editor);
       tab_check_php_file(editor);
       tab_check_css_file(editor);
       tab_check_cxx_file(editor);

@@ -143,6 +143,33 @@ TEST_F(SaveSafety, SaveAsksBeforeReplacingAFileChangedOnDisk) {
   EXPECT_EQ(read_file(path("f.txt")), "mine again");
 }
 
+// A tab made for a file that did not exist yet asks too when another program has
+// made the file meanwhile: saving would replace it unseen.
+TEST_F(SaveSafety, SaveAsksBeforeReplacingAFileMadeMeanwhile) {
+  answer(DIALOG_YES);  // create it as an empty document
+  Editor *editor = open(path("new.txt"));
+  ASSERT_EQ(count_asked(DialogKind::Question), 1u);
+  set_text(editor, "mine");
+  write_file(path("new.txt"), "theirs");
+
+  answer(DIALOG_NO);
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(count_asked(DialogKind::Question), 2u);
+  EXPECT_NE(asked.back().text.find("changed on disk"), std::string::npos) << asked.back().text;
+  EXPECT_EQ(read_file(path("new.txt")), "theirs");
+  EXPECT_EQ(editor->saved, 0);
+
+  // Nobody else's file: the first save of a new name asks nothing.
+  answer(DIALOG_YES);
+  Editor *fresh = open(path("fresh.txt"));
+  set_text(fresh, "first");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(count_asked(DialogKind::Question), 3u);
+  EXPECT_EQ(read_file(path("fresh.txt")), "first");
+}
+
 // A tab becoming current offers Reload when its file changed, once per change.
 TEST_F(SaveSafety, BecomingCurrentOffersReloadOfAFileChangedOnDisk) {
   write_file(path("a.txt"), "a as loaded");
