@@ -223,6 +223,11 @@ void games_still_in_progress(const Demonstration &d, double fraction) {
 bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx) {
   const Algorithm *alg = algorithm_find(name);
   PixelView v(pixbuf);
+  // The permutation numbers the pixels with int.
+  if (!pixel_count_fits_int(v.width, v.height)) {
+    g_warning("sort_process(sort): %d x %d is 2^31 pixels or more, too many to sort", v.width, v.height);
+    return false;
+  }
   const gsize n = static_cast<gsize>(v.width) * v.height;
   std::unique_ptr<int, GFreeDeleter> sequence(static_cast<int *>(g_try_malloc(n * sizeof(int))));
   if (!sequence) {
@@ -259,10 +264,10 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
 
 namespace {
 
+// A demonstration that could not run gives no result; the picture is unchanged.
 template <int Index>
 GdkPixbuf *demonstrate(GdkPixbuf *work, OperationContext *ctx) {
-  sort_demonstrate(algorithms[Index].name, work, ctx);
-  return work;
+  return sort_demonstrate(algorithms[Index].name, work, ctx) ? work : nullptr;
 }
 
 constexpr Dispatcher S = Dispatcher::Sort;
