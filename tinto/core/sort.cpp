@@ -123,7 +123,9 @@ void quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
 
 void fast_quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
   if (hi - lo < 5) return;
-  const int mid = (lo + hi) / 2;
+  // The same middle as (lo + hi) / 2, without the sum that passes INT_MAX on pictures
+  // of 2^30 pixels and more.
+  const int mid = lo + (hi - lo) / 2;
   if (a[mid] < a[lo]) std::swap(a[lo], a[mid]);
   if (a[hi] < a[lo]) std::swap(a[lo], a[hi]);
   if (a[hi] < a[mid]) std::swap(a[mid], a[hi]);
