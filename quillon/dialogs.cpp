@@ -135,3 +135,19 @@ void dialogs_show_modal_error(const std::string &text) {
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
+
+void dialogs_show_info(const std::string &title, const std::string &text) {
+  if (dialog_hook) {
+    dialog_hook({DialogKind::Info, title, text, {}, {}});
+    return;
+  }
+  GtkWidget *dialog = gtk_dialog_new_with_buttons(title.c_str(), parent_window(), GTK_DIALOG_MODAL,
+                                                  _("_OK"), GTK_RESPONSE_OK, nullptr);
+  GtkWidget *label = gtk_label_new(text.c_str());
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+  g_object_set(label, "margin", 12, nullptr);
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), label);
+  gtk_widget_show(label);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}

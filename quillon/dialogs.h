@@ -16,7 +16,8 @@ enum class DialogKind {
   OpenFiles,       // file chooser, open action, several files
   SaveFile,        // file chooser, save action
   Error,           // non-modal error box (the answer is ignored)
-  ModalError       // modal error box without parent that waits for Close
+  ModalError,      // modal error box without parent that waits for Close
+  Info             // modal information box with one OK button (the answer is ignored)
 };
 
 // What is asked. `folder` is the chooser's starting folder (a full name, may be
@@ -57,5 +58,8 @@ std::vector<std::string> dialogs_choose_save(const std::string &title, const std
 void dialogs_show_error(const std::string &text, GtkWidget *parent);
 // A modal error box without parent, with a single Close button; returns when closed.
 void dialogs_show_modal_error(const std::string &text);
+// A modal box over the main window titled `title`, with `text` as a label and one
+// OK button; returns when closed.
+void dialogs_show_info(const std::string &title, const std::string &text);
 
 #endif

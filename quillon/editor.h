@@ -38,7 +38,7 @@ struct Editor {
   GString *opened_from;             // untitled tabs: folder (with "/") of the tab current at creation
   gint saved;                       // 1 when the text is at its save point
   GtkWidget *label;                 // the notebook tab label
-  GSList *macro_events;             // MacroEvent*, in recording order
+  GSList *macro_events;             // MacroEvent*, in recording order (newest first while recording)
   gint macro_recording;             // 1 while recording
   gint converted_to_utf;            // 1 when loaded from the locale's encoding: saving converts back
   gint untitled;                    // 1 for a tab created without a name that has not got one

@@ -9,9 +9,11 @@
 
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
 #include "preferences.h"
+#include "quillon_ipc.h"
+#include "session.h"
 #include "tab.h"
+#include "template_db.h"
 
 namespace {
 
@@ -71,14 +73,18 @@ int main(int argc, char **argv) {
   force_config_folder();
   template_db_open();
   main_window_open_command_line_files(files.data(), file_count);
-  if (!main_window.current_editor) session_reopen();
+  // Files named on the command line leave the session file alone, also when none
+  // of them ended up in a tab.
+  if (file_count < 2 && !main_window.current_editor) session_reopen();
   create_untitled_if_empty();
 
   gtk_main();
 
+  // The listener goes first: the loop that finishes the last saves must not open
+  // names that arrive after the window has gone.
+  shutdown_ipc();
   // Saves still under way are finished rather than abandoned half-way.
   tab_wait_for_writes();
-  shutdown_ipc();
   g_strfreev(file_names);
   return 0;
 }

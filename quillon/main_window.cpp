@@ -8,15 +8,23 @@
 #include <cstdio>
 
 #include "classbrowser.h"
+#include "completion.h"
 #include "config_store.h"
+#include "editing_behaviours.h"
 #include "editor.h"
+#include "find_replace.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "main_window_callbacks.h"
 #include "menus.h"
-#include "pending_features.h"
+#include "plugin.h"
 #include "preferences.h"
+#include "preferences_dialog.h"
+#include "session.h"
+#include "syntax_check.h"
 #include "tab.h"
+#include "templates.h"
+#include "typing_triggers.h"
 
 MainWindow main_window;
 
@@ -26,8 +34,6 @@ namespace {
 // looked at after it.
 constexpr const char *kFixedIconPath = "/usr/local/share/pixmaps/quillon.png";
 
-// Line state the HTML lexer gives lines inside a PHP section.
-constexpr gint kPhpSectionLineState = 274;
 
 // Longest selection Ctrl+I copies into the search entry, in bytes.
 constexpr gint kSearchSelectionMax = 25;

@@ -3,7 +3,6 @@
 
 #include <glib/gi18n.h>
 #include <glib/gstdio.h>
-#include <webkit2/webkit2.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +15,11 @@
 #include "dialogs.h"
 #include "gtkscintilla.h"
 #include "main_window.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "preferences.h"
+#include "session.h"
 #include "tab.h"
+#include "template_db.h"
 
 int is_app_closing = 0;
 int DEBUG_MODE = 0;
@@ -423,11 +424,7 @@ void on_copy1_activate(GtkWidget *, gpointer) {
   Editor *editor = current();
   if (!editor) return;
   if (editor->kind == KIND_HELP) {
-    // The manual page's own copy command puts the text selected in the view on
-    // the clipboard, and nothing when nothing is selected.
-    if (editor->help_view && WEBKIT_IS_WEB_VIEW(editor->help_view))
-      webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(editor->help_view),
-                                              WEBKIT_EDITING_COMMAND_COPY);
+    tab_help_copy(editor);
     return;
   }
   if (!editor->scintilla) return;

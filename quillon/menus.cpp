@@ -5,9 +5,15 @@
 #include <glib/gi18n.h>
 
 #include "classbrowser.h"
+#include "editing_behaviours.h"
+#include "find_replace.h"
+#include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
+#include "manual_browser.h"
+#include "plugin.h"
+#include "session.h"
+#include "syntax_check.h"
 
 namespace {
 

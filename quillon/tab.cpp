@@ -15,13 +15,16 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
+#include "editing_behaviours.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
 #include "highlighting.h"
+#include "keyboard_macro.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
-#include "pending_features.h"
+#include "manual_browser.h"
 #include "preferences.h"
+#include "session.h"
 
 GSList *editors = nullptr;
 

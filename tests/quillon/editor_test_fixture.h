@@ -93,7 +93,7 @@ class MainWindowEnvironment : public ::testing::Environment {
 
 // Each test runs in a new folder (the working directory meanwhile) and starts and
 // ends without tabs. Questions and choosers take the queued answers in turn; with
-// none queued they are closed or cancelled. Error boxes take no answer. Every
+// none queued they are closed or cancelled. Error and message boxes take no answer. Every
 // request is kept in `asked`.
 class EditorFolderTest : public ::testing::Test {
  protected:
@@ -107,7 +107,8 @@ class EditorFolderTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.c_str()), 0);
     dialogs_set_hook([this](const DialogRequest &request) {
       asked.push_back(request);
-      if (request.kind == DialogKind::Error || request.kind == DialogKind::ModalError)
+      if (request.kind == DialogKind::Error || request.kind == DialogKind::ModalError ||
+          request.kind == DialogKind::Info)
         return DialogAnswer{};
       if (answers.empty()) return DialogAnswer{};
       DialogAnswer answer = answers.front();

@@ -14,7 +14,7 @@
 #include "config_store.h"
 #include "editor_test_fixture.h"
 #include "file_size_limit.h"
-#include "pending_features.h"
+#include "editing_behaviours.h"
 
 namespace {
 

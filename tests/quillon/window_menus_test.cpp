@@ -9,10 +9,20 @@
 
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
+#include "find_replace.h"
 #include "goto_line.h"
-#include "pending_features.h"
+#include "editing_behaviours.h"
+#include "keyboard_macro.h"
+#include "manual_browser.h"
+#include "plugin.h"
+#include "session.h"
+#include "syntax_check.h"
 
 namespace {
+
+// The menus as their tables build them: no plug-in folder, so no plug-in relabels
+// the numbered entries.
+const bool without_plugins = g_setenv("QUILLON_PLUGIN_DIR", "/nonexistent/plugins", TRUE);
 
 const auto *const environment =
     ::testing::AddGlobalTestEnvironment(new editor_test::MainWindowEnvironment);

@@ -1,0 +1,78 @@
+// What the help-tab tests share: the tab's view, waiting for a page, opening a help
+// tab as the session does, and reading the clipboard.
+#ifndef QUILLON_TESTS_HELP_TAB_FIXTURE_H
+#define QUILLON_TESTS_HELP_TAB_FIXTURE_H
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "editor_test_fixture.h"
+
+namespace help_test {
+
+inline WebKitWebView *view_of(Editor *editor) { return WEBKIT_WEB_VIEW(editor->help_view); }
+
+inline std::string uri_of(const std::string &path) {
+  g_autofree gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  return uri;
+}
+
+// Waits until the help tab shows the page at `path` completely (with its title).
+inline bool shows_page(Editor *editor, const std::string &path) {
+  const std::string uri = uri_of(path);
+  return suite_test::iterate_until(
+      [&] {
+        WebKitWebView *view = view_of(editor);
+        const gchar *shown = webkit_web_view_get_uri(view);
+        const gchar *title = webkit_web_view_get_title(view);
+        return shown && uri == shown && !webkit_web_view_is_loading(view) && title && *title;
+      },
+      20000);
+}
+
+// A help tab for `topic` opened as the session reopens one; NULL when none opened.
+inline Editor *help_tab(const std::string &topic) {
+  GString *name = g_string_new(topic.c_str());
+  tab_create_new(KIND_HELP, name);
+  g_string_free(name, TRUE);
+  Editor *editor = main_window.current_editor;
+  return editor && editor->kind == KIND_HELP ? editor : nullptr;
+}
+
+// Asks the page's process whether it has a selection to copy: 1 yes, 0 no, -1 no
+// answer in time. Everything sent to the view before has been handled by then.
+inline int page_can_copy(Editor *editor) {
+  int answer = -1;
+  webkit_web_view_can_execute_editing_command(
+      view_of(editor), WEBKIT_EDITING_COMMAND_COPY, nullptr,
+      [](GObject *source, GAsyncResult *result, gpointer data) {
+        *static_cast<int *>(data) = webkit_web_view_can_execute_editing_command_finish(
+            WEBKIT_WEB_VIEW(source), result, nullptr);
+      },
+      &answer);
+  suite_test::iterate_until([&] { return answer >= 0; }, 20000);
+  return answer;
+}
+
+inline std::string clipboard_text() {
+  g_autofree gchar *text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  return text ? text : "";
+}
+
+// Waits until the clipboard holds text other than `before`; returns it ("" when
+// none came).
+inline std::string clipboard_text_other_than(const std::string &before) {
+  std::string copied;
+  suite_test::iterate_until(
+      [&] {
+        copied = clipboard_text();
+        return copied != before && !copied.empty();
+      },
+      20000);
+  return copied != before ? copied : "";
+}
+
+}  // namespace help_test
+
+#endif
