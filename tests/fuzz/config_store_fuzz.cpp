@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,6 +21,8 @@ std::string settings_file;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // A private home, so that the fuzzer never touches a real settings file.
+  // In memory when there is a memory file system: every run writes and flushes files.
+  if (g_file_test("/dev/shm", G_FILE_TEST_IS_DIR) && access("/dev/shm", W_OK) == 0) g_setenv("TMPDIR", "/dev/shm", TRUE);
   gchar *home = g_dir_make_tmp("config-fuzz-XXXXXX", nullptr);
   if (!home) std::abort();
   g_setenv("HOME", home, TRUE);
