@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   OperationContext ctx;
   int stop = 0;
   ctx.break_request = &stop;
-  ctx.screen_width = tail.range(0, 4000);
-  ctx.screen_height = tail.range(0, 4000);
+  // Screens from none to a little larger than the picture: "Screen Size" then both
+  // shrinks and enlarges, and screens too small for any picture are tried too.
+  ctx.screen_width = tail.range(0, 300);
+  ctx.screen_height = tail.range(0, 300);
 
   GdkPixbuf *result = operation_run(op, picture, with_area ? &area : nullptr, &ctx);
   if (result) {
