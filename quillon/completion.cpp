@@ -133,6 +133,9 @@ void show_call_tip(GtkWidget *scintilla, gint position) {
   GtkScintilla *sci = GTK_SCINTILLA(scintilla);
   gint start = 0, end = 0;
   word_before(sci, position, &start, &end);
+  // No name before the position (as after "if ("): there is no function to
+  // describe, and the first line that an empty word answers would be a wrong tip.
+  if (start == end) return;
   if (const gchar *tip = get_api_line(scintilla, start, end))
     gtk_scintilla_call_tip_show(sci, start, tip);
 }

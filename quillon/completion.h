@@ -37,7 +37,8 @@ void sql_autocomplete_word(GtkWidget *scintilla, gint start, gint end);
 // The call tip for the word between start and end (kept in one reused buffer), or
 // NULL when no function begins with it.
 const gchar *get_api_line(GtkWidget *scintilla, gint start, gint end);
-// Shows the call tip of the word before `position`, anchored at the word's start.
+// Shows the call tip of the word before `position`, anchored at the word's start;
+// nothing when no word ends there.
 void show_call_tip(GtkWidget *scintilla, gint position);
 
 // The delayed offers. A timer remembers the widget and the caret position it was

@@ -265,7 +265,9 @@ void inc_search_activate(GtkEntry *entry, gpointer) {
   const gchar *text = gtk_entry_get_text(entry);
   if (!text || !*text) return;
   const gint length = gtk_scintilla_get_length(sci);
-  const gint from = std::min(gtk_scintilla_get_current_pos(sci) + 1, length);
+  // One position after the start of the selected match (after the caret when
+  // nothing is selected): after its end, a match right behind it would be skipped.
+  const gint from = std::min(gtk_scintilla_get_selection_start(sci) + 1, length);
   if (!select_match(sci, text, from, length)) select_match(sci, text, 0, length);
 }
 

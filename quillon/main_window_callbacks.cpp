@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "manual_browser.h"
 #include "preferences.h"
+#include "quillon_ipc.h"
 #include "session.h"
 #include "tab.h"
 #include "template_db.h"
@@ -126,6 +127,9 @@ void create_untitled_if_empty() {
 }
 
 void quit_application() {
+  // Names handed over from here on would open tabs after the session is written
+  // and the tabs are closed; without the pipe a later start opens its own editor.
+  shutdown_ipc();
   preferences_save();
   if (DEBUG_MODE) printf("DEBUG: main_window_callbacks:quit_application:Saved preferences\n");
   template_db_close();

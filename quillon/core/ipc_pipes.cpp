@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,19 +26,44 @@ void remove_if_own_pipe(const std::string &path, uid_t uid) {
   if (unlink(path.c_str()) != 0) perror("unlink");
 }
 
-// Writes every message to the opened pipe. A reader that went away in between
-// must not end this process with SIGPIPE; write errors are otherwise ignored, the
-// channel has no answer to report them with.
+// How long a start waits for the running editor to make room in its pipe before it
+// gives up on the names still to send.
+constexpr int SEND_PATIENCE_MS = 30000;
+
+// Writes all of `bytes`. The pipe is open without blocking: when it is full (many
+// names, or an editor busy opening the first of them), waits until the editor has
+// read some; a long message the pipe takes only in part is finished the same way,
+// so no half message is left to run into the next one.
+bool write_whole(int fd, const char *bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return false;
+    struct pollfd room = {fd, POLLOUT, 0};
+    int ready;
+    do ready = poll(&room, 1, SEND_PATIENCE_MS);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (room.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  }
+  return true;
+}
+
+// Writes every message to the opened pipe, in order; after one that could not be
+// written the rest are left out. A reader that went away in between must not end
+// this process with SIGPIPE; write errors are otherwise ignored, the channel has no
+// answer to report them with.
 void write_messages(int fd, const std::vector<std::string> &messages) {
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous);
-  for (const std::string &message : messages) {
-    ssize_t written;
-    do written = write(fd, message.data(), message.size());
-    while (written < 0 && errno == EINTR);
-  }
+  for (const std::string &message : messages)
+    if (!write_whole(fd, message.data(), message.size())) break;
   sigaction(SIGPIPE, &previous, nullptr);
 }
 

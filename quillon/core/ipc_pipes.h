@@ -34,7 +34,9 @@ enum class IpcHandOver {
 };
 
 // Looks through `folder` for the pipe of a running editor of `login` and writes the
-// messages (each already framed) to the first one that opens, one write per message.
+// messages (each already framed) to the first one that opens, one write per message
+// (a message of up to PIPE_BUF bytes thus arrives whole even beside another sender).
+// While the pipe is full, waits for the editor to read, up to a time limit.
 // Pipes of processes that are gone, and private pipes of live ones that no longer
 // open, are deleted on the way.
 IpcHandOver ipc_hand_over(const std::string &folder, const std::string &login,

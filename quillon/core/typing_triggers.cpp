@@ -15,8 +15,11 @@ TypingAction typing_action(const TypingFacts &f) {
   if (f.help_tab) return TypingAction::None;
   if (!f.list_showing && in_php_string_or_comment(f.style)) return TypingAction::None;
 
+  // The caret is already behind the line break: on line 1 when Enter was pressed
+  // on the first line, which is left as it is (its own indentation, now on line 1,
+  // would otherwise be replaced by that of the empty line before it).
   if (f.ch == '\n' || f.ch == '\r')
-    return f.caret_line == 0 ? TypingAction::None : TypingAction::Indent;
+    return f.caret_line <= 1 ? TypingAction::None : TypingAction::Indent;
 
   const bool php_code = f.php_tab && f.line_state == kPhpSectionLineState;
   if (f.calltip_showing && f.ch == ')') return TypingAction::CancelCallTip;
@@ -36,6 +39,7 @@ int new_line_indent(int previous_indent, bool previous_ends_with_brace, int inde
 }
 
 int caret_offset_after_indent(int indent, bool use_tabs, int tab_width) {
-  if (!use_tabs) return indent;
-  return tab_width > 0 ? indent / tab_width : indent;
+  if (!use_tabs || tab_width <= 0) return indent;
+  // The widget writes as many tabs as fit and spaces for the rest.
+  return indent / tab_width + indent % tab_width;
 }

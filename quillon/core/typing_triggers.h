@@ -36,7 +36,7 @@ struct TypingFacts {
   bool calltip_showing = false;   // a call tip is open
   bool calltip_timer_pending = false;
   bool completion_timer_pending = false;  // a member-completion timer is pending
-  int caret_line = 0;
+  int caret_line = 0;              // line of the caret, behind a typed line break
   int word_start = 0;              // start of the word before the caret
   std::string_view before_word;    // the two characters before the word start
   std::string_view word;           // the word before the caret
@@ -49,7 +49,8 @@ TypingAction typing_action(const TypingFacts &facts);
 int new_line_indent(int previous_indent, bool previous_ends_with_brace, int indent_step);
 
 // How far behind the start of its line the caret goes after the indentation was
-// set: one position per tab character when tabs are used, per column otherwise.
+// set: behind the characters the widget writes for `indent` columns, that is one
+// per column, or with tabs one per whole tab and one per column left over.
 int caret_offset_after_indent(int indent, bool use_tabs, int tab_width);
 
 #endif

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "completion.h"
 #include "completion_lists.h"
 #include "keywords.h"
 #include "typing_triggers.h"
@@ -160,6 +162,27 @@ TEST(ApiFileCandidates, OverrideFirstThenFixedPathsThenThisBuild) {
   EXPECT_EQ(std::vector<std::string>(with.begin() + 1, with.end()), without);
 }
 
+// Loading at start: the file the variable names, in its own order; a variable that
+// names no file leaves the other places to look.
+TEST(FunctionListPrepare, ReadsTheFileTheVariableNamesElseTheNextPlace) {
+  g_autofree gchar *folder = g_dir_make_tmp("apifile-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  g_autofree gchar *mine = g_build_filename(folder, "mine.api", nullptr);
+  ASSERT_TRUE(g_file_set_contents(mine, "zz|int|()|last\naa|int|()|first\n", -1, nullptr));
+  g_setenv("QUILLON_API_FILE", mine, TRUE);
+  function_list_prepare();
+  EXPECT_EQ(api_list, (std::vector<std::string>{"zz|int|()|last", "aa|int|()|first"}));
+
+  g_autofree gchar *missing = g_build_filename(folder, "missing.api", nullptr);
+  g_setenv("QUILLON_API_FILE", missing, TRUE);
+  function_list_prepare();
+  g_unsetenv("QUILLON_API_FILE");
+  EXPECT_GT(api_list.size(), 500u);  // the installed or the generated file
+  api_list.clear();
+  g_remove(mine);
+  g_rmdir(folder);
+}
+
 // The file the build generated from this machine's PHP interpreter.
 TEST(GeneratedApiFile, EveryLineHasFourFieldsSortedByName) {
   std::FILE *file = std::fopen(QUILLON_BUILD_DATADIR "/php-quillon.api", "r");
@@ -219,6 +242,10 @@ TEST(TypingAction, TheFirstOfferThatAppliesDecides) {
       {"carriage return indents", php('\r', "  ", ""), TypingAction::Indent},
       {"enter on line 0", with(php('\n', "", ""), [](TypingFacts &f) { f.caret_line = 0; }),
        TypingAction::None},
+      {"enter pressed on the first line",
+       with(php('\n', "", ""), [](TypingFacts &f) { f.caret_line = 1; }), TypingAction::None},
+      {"enter pressed on the second line",
+       with(php('\n', "", ""), [](TypingFacts &f) { f.caret_line = 2; }), TypingAction::Indent},
       {"help tab", with(php('a', " $", "abc"), [](TypingFacts &f) { f.help_tab = true; }),
        TypingAction::None},
       {"in a string", with(php('(', " x", "abc"), [](TypingFacts &f) { f.style = 119; }),
@@ -285,7 +312,8 @@ TEST(TypingIndent, WidthAndCaretOffset) {
   EXPECT_EQ(new_line_indent(0, true, 2), 2);
   EXPECT_EQ(caret_offset_after_indent(8, true, 4), 2);
   EXPECT_EQ(caret_offset_after_indent(8, false, 4), 8);
-  EXPECT_EQ(caret_offset_after_indent(6, true, 4), 1);  // integer division
+  EXPECT_EQ(caret_offset_after_indent(6, true, 4), 3);   // a tab and two spaces
+  EXPECT_EQ(caret_offset_after_indent(4, true, 8), 4);   // spaces alone
   EXPECT_EQ(caret_offset_after_indent(6, true, 0), 6);  // no tab width: columns
 }
 

@@ -4,16 +4,21 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ipc_pipes.h"
@@ -272,6 +277,47 @@ TEST_F(IpcScanTest, LeavesOtherUsersFifosAlone) {
   EXPECT_EQ(drain(reader), "");
   EXPECT_TRUE(exists(foreign));
   EXPECT_TRUE(exists(foreign_stale));
+}
+
+// More names than the pipe holds (a start with a whole folder of files, or an
+// editor still busy with the first ones): the start waits for the editor to read
+// instead of dropping the rest, and a long message the full pipe takes only in
+// part is finished, so every message arrives whole and in order.
+TEST_F(IpcScanTest, NamesBeyondWhatThePipeHoldsWaitForTheReader) {
+  const int fd = ipc_listener_open(pipe(getpid()));
+  ASSERT_GE(fd, 0);
+  const int capacity = fcntl(fd, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  Messages many = {ipc_wire_encode("")};
+  for (int i = 0; i < 3 * capacity / 200; ++i) {
+    many.push_back(ipc_wire_encode("file:///w/" + std::string(180, 'f') + std::to_string(i)));
+    if (i % 150 == 149) many.push_back(ipc_wire_encode("file:///" + std::string(6000, 'L')));
+  }
+  std::string expected;
+  for (const std::string &message : many) expected += message;
+
+  std::atomic<bool> sent{false};
+  std::string got;
+  std::thread editor([&] {
+    // Reads nothing until the pipe is full (or the start has given up).
+    int queued = 0;
+    while (!sent && (ioctl(fd, FIONREAD, &queued) != 0 || queued <= capacity - PIPE_BUF))
+      std::this_thread::yield();
+    char buffer[4096];
+    while (got.size() < expected.size()) {
+      struct pollfd in = {fd, POLLIN, 0};
+      if (poll(&in, 1, sent ? 0 : 5000) <= 0) break;
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  });
+  EXPECT_EQ(ipc_hand_over(dir, login, many), IpcHandOver::handed_over);
+  sent = true;
+  editor.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the messages arrived cut or out of order";
+  close(fd);
 }
 
 TEST_F(IpcScanTest, ListenerRefusesANameThatIsTaken) {

@@ -12,6 +12,7 @@
 #include "editor_test_fixture.h"
 #include "ipc_pipes.h"
 #include "ipc_wire.h"
+#include "main_window_callbacks.h"
 #include "quillon_ipc.h"
 
 namespace {
@@ -62,6 +63,25 @@ TEST_F(Listener, OpensTheNamesThatArriveAndRemovesItsPipeWhenShutDown) {
   EXPECT_NE(lstat(pipe.c_str(), &st), 0) << "the pipe is still there";
   shutdown_ipc();  // not listening: nothing to do
   EXPECT_EQ(send({""}), IpcHandOver::no_editor);
+}
+
+// Names that come in the same turn of the main loop as Quit (or later, while the
+// last saves finish) find the tabs closed and the window going: they open nothing,
+// and the pipe is gone at once, so a start after that opens an editor of its own
+// instead of handing its names to one that is ending.
+TEST_F(Listener, NamesArrivingWhileQuittingOpenNothing) {
+  ASSERT_FALSE(poke_existing_instance(0, nullptr));
+  ASSERT_NE(quillon_ipc_pipe_path(), nullptr);
+  const std::string pipe = quillon_ipc_pipe_path();
+  write_file(path("late.txt"), "late\n");
+  ASSERT_EQ(send({"", full(path("late.txt"))}), IpcHandOver::handed_over);
+  quit_application();
+  struct stat st {};
+  EXPECT_NE(lstat(pipe.c_str(), &st), 0) << "the pipe is still there";
+  EXPECT_EQ(send({""}), IpcHandOver::no_editor);
+  suite_test::drain_events();
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 0u);
 }
 
 // The descriptor this process holds on `path`, or -1.

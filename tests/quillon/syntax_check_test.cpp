@@ -236,7 +236,15 @@ TEST_F(SyntaxCheckTest, InterpreterThatNeverEndsIsStoppedAfterTheLimit) {
   // What the script started is ended with it (gone, or a zombie nobody reaps here).
   const std::string child = read_file(path("child"));
   ASSERT_FALSE(child.empty());
-  const std::string stat = read_file("/proc/" + std::to_string(atoi(child.c_str())) + "/stat");
+  // A killed process may still be on its way out for a moment on a busy machine.
+  const std::string stat_path = "/proc/" + std::to_string(atoi(child.c_str())) + "/stat";
+  std::string stat;
+  const gint64 deadline = g_get_monotonic_time() + G_GINT64_CONSTANT(10000000);
+  do {
+    stat = read_file(stat_path);
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) break;
+    g_usleep(10000);
+  } while (g_get_monotonic_time() < deadline);
   EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }
 

@@ -115,17 +115,23 @@ TEST_F(TypingTest, EnterAfterABraceIndentsOneStepMore) {
   struct Case {
     const char *name;
     bool use_tabs;
+    gint tab_width;
+    const char *file;
     const char *new_line;  // the new line's indentation as written
     gint caret_column;     // caret position after the line start
-  } cases[] = {{"spaces", false, "        ", 8}, {"tabs of width 4", true, "\t\t", 2}};
+  } cases[] = {{"spaces", false, 4, "a_s.php", "        ", 8},
+               {"tabs of width 4", true, 4, "a_t.php", "\t\t", 2},
+               // Indentation that is no whole number of tabs: a tab and spaces, or
+               // spaces alone; the caret still goes behind all of it.
+               {"tabs of width 16", true, 16, "a_16.php", "        ", 8},
+               {"tabs of width 6", true, 6, "a_6.php", "\t  ", 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     preferences.indentationsize = 4;
     preferences.use_tabs_instead_spaces = c.use_tabs;
-    Editor *editor = tab_with(std::string("a_") + (c.use_tabs ? "t" : "s") + ".php",
-                              "<?php\n    if ($x) {");
+    Editor *editor = tab_with(c.file, "<?php\n    if ($x) {");
     gtk_scintilla_set_use_tabs(sci(editor), c.use_tabs);
-    gtk_scintilla_set_tab_width(sci(editor), 4);
+    gtk_scintilla_set_tab_width(sci(editor), c.tab_width);
     type(editor, "\n");
     EXPECT_EQ(text_of(editor), std::string("<?php\n    if ($x) {\n") + c.new_line);
     EXPECT_EQ(caret(editor), gtk_scintilla_position_from_line(sci(editor), 2) + c.caret_column);
@@ -148,11 +154,24 @@ TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   EXPECT_STREQ(reinterpret_cast<const gchar *>(event->lparam), "\n");
 }
 
+// Enter pressed on the first line breaks the line and touches no indentation: the
+// first line's own indentation, moved down, stays, and "{" there adds none.
 TEST_F(TypingTest, EnterOnTheFirstLineChangesNothing) {
-  Editor *editor = tab_with("first.php", "    x {\n", 0);
-  char_added(editor->scintilla, '\n', nullptr);
-  EXPECT_EQ(text_of(editor), "    x {\n");
-  EXPECT_EQ(caret(editor), 0);
+  preferences.indentationsize = 4;
+  preferences.use_tabs_instead_spaces = false;
+  struct Case {
+    const char *file;
+    gint caret_at;
+    const char *text;  // after Enter
+  } cases[] = {{"first_start.php", 0, "\n    x {\n"}, {"first_end.php", 7, "    x {\n\n"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    Editor *editor = tab_with(c.file, "    x {\n", c.caret_at);
+    gtk_scintilla_set_use_tabs(sci(editor), 0);
+    type(editor, "\n");
+    EXPECT_EQ(text_of(editor), c.text);
+    EXPECT_EQ(caret(editor), c.caret_at + 1);
+  }
 }
 
 // ---------------------------------------------------------------- offers
@@ -173,6 +192,8 @@ TEST_F(TypingTest, WhatTypingOffers) {
       {"third letter in PHP", "w1.php", "<?php\n$n = str", "\n?>", "l", false, false, true, true, false},
       {"two letters", "w2.php", "<?php\n$n = s", "\n?>", "t", false, false, false, false, false},
       {"'(' in PHP code", "w3.php", "<?php\n$n = strlen", "\n?>", "(", true, false, false, false, true},
+      // No name before "(" (as in "if ("): no function to describe.
+      {"'(' after a space", "w11.php", "<?php\nif ", "\n?>", "(", true, false, false, false, false},
       {"in a PHP string", "w4.php", "<?php\n$n = 'strl", "';\n?>", "e", false, false, false, false, false},
       {"'(' in a PHP string", "w5.php", "<?php\n$n = 'strlen", "';\n?>", "(", false, false, false, false, false},
       {"in a PHP comment", "w6.php", "<?php\n/* strl", " */\n?>", "e", false, false, false, false, false},
@@ -337,11 +358,23 @@ TEST_F(TypingTest, FoldMarginClicks) {
   for (gint line = 2; line <= 5; ++line) EXPECT_FALSE(visible(editor, line)) << line;
   EXPECT_TRUE(visible(editor, 6));
 
-  // Shift: everything inside shown and expanded.
-  click_fold_margin(editor, 1, 1);
+  // Ctrl on a contracted header and Shift on any: everything inside shown and
+  // expanded.
+  for (gint modifiers : {2, 1}) {
+    SCOPED_TRACE(modifiers);
+    if (modifiers == 1) click_fold_margin(editor, 1, 2);  // contracted again
+    click_fold_margin(editor, 1, modifiers);
+    EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 1));
+    EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 2));
+    for (gint line = 2; line <= 5; ++line) EXPECT_TRUE(visible(editor, line)) << line;
+  }
+
+  // With folding switched off in the settings a click does nothing.
+  preferences.showfolding = 0;
+  click_fold_margin(editor, 1, 0);
   EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 1));
-  EXPECT_TRUE(gtk_scintilla_get_fold_expanded(s, 2));
-  for (gint line = 2; line <= 5; ++line) EXPECT_TRUE(visible(editor, line)) << line;
+  EXPECT_TRUE(visible(editor, 2));
+  preferences.showfolding = 1;
 
   // A click on a line that is no header, or in another margin, does nothing.
   click_fold_margin(editor, 3, 0);
@@ -400,13 +433,19 @@ TEST_F(TypingTest, BlockIndentChangesTheLinesBeforeTheSelectionEndsLine) {
 
 // ---------------------------------------------------------------- incremental search
 
-TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
-  Editor *editor = tab_with("find.txt", "xx ABC yy abc zz", 0);
-  GtkScintilla *s = sci(editor);
+// Empties the search entry and inserts `text` into it, as typing there does.
+GtkEntry *search_for(const char *text) {
   GtkEntry *entry = GTK_ENTRY(main_window.search_entry);
   gtk_entry_set_text(entry, "");
   gint at = 0;
-  gtk_editable_insert_text(GTK_EDITABLE(entry), "abc", 3, &at);
+  gtk_editable_insert_text(GTK_EDITABLE(entry), text, -1, &at);
+  return entry;
+}
+
+TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
+  Editor *editor = tab_with("find.txt", "xx ABC yy abc zz", 0);
+  GtkScintilla *s = sci(editor);
+  GtkEntry *entry = search_for("abc");
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 3);
   EXPECT_EQ(gtk_scintilla_get_selection_end(s), 6);
   struct Step {
@@ -420,7 +459,7 @@ TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
   // Deleting from the entry searches nothing; a text that is not there moves nothing.
   gtk_editable_delete_text(GTK_EDITABLE(entry), 2, 3);
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 10);
-  at = 2;
+  gint at = 2;
   gtk_editable_insert_text(GTK_EDITABLE(entry), "q", 1, &at);
   EXPECT_EQ(gtk_scintilla_get_selection_start(s), 10);
   EXPECT_EQ(gtk_scintilla_get_selection_end(s), 13);
@@ -435,6 +474,24 @@ TEST_F(TypingTest, IncrementalSearchIgnoresCaseAndWrapsOnEnter) {
   event.keyval = GDK_KEY_Escape;
   EXPECT_TRUE(inc_search_key_release_event(main_window.search_entry, &event, nullptr));
   EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(s->scintilla)));
+}
+
+// Enter goes on from the match that is selected, so a match that directly follows
+// it is the next one, not skipped.
+TEST_F(TypingTest, IncrementalSearchEnterFindsAMatchRightAfterTheSelectedOne) {
+  Editor *editor = tab_with("adjacent.txt", "abcABCabc", 0);
+  GtkScintilla *s = sci(editor);
+  GtkEntry *entry = search_for("abc");
+  ASSERT_EQ(gtk_scintilla_get_selection_start(s), 0);
+  for (gint start : {3, 6, 0}) {
+    g_signal_emit_by_name(entry, "activate");
+    EXPECT_EQ(gtk_scintilla_get_selection_start(s), start);
+    EXPECT_EQ(gtk_scintilla_get_selection_end(s), start + 3);
+  }
+  // Without a selection the search starts one position after the caret.
+  gtk_scintilla_goto_pos(s, 3);
+  g_signal_emit_by_name(entry, "activate");
+  EXPECT_EQ(gtk_scintilla_get_selection_start(s), 6);
 }
 
 }  // namespace
