@@ -10,7 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "suite_cli.h"
+
 namespace {
+
+const char kHelp[] =
+    "Usage: dictbridge [GTK-OPTION...]\n"
+    "The add-word helper of the input method: the input-method server starts it on the\n"
+    "user's display. It waits for the server's messages on an unmapped window, starts\n"
+    "wordentry for each word to add, and ends when the server says it is done.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Environment: DICTBRIDGE_CSCONV (the code-set converter module),\n"
+    "DICTBRIDGE_WORDENTRY_DIR (the folder holding wordentry).\n"
+    "Exit status: 0 after the server's DONE, 1 when the display or its window fails.\n";
 
 GdkFilterReturn ext_event_handler(GdkXEvent *gdk_xevent, GdkEvent *, gpointer) {
   XEvent *xevent = static_cast<XEvent *>(gdk_xevent);
@@ -36,6 +51,7 @@ int adddict_x_error(Display *display, XErrorEvent *error) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (suite_answer_help_or_version(argc, argv, "dictbridge", kHelp)) return 0;
   setenv("LC_ALL", "ja_JP.EUC-JP", 1);
   std::setlocale(LC_ALL, "");
   gtk_init(&argc, &argv);

@@ -3,6 +3,8 @@
 // and switches the input method's conversion on for its entry when it starts.
 #include "conversion_on.h"
 #include "wordentry_output.h"
+#include "suite_cli.h"
+#include "suite_paths.h"
 #include "wordentry_window.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -18,7 +20,17 @@
 namespace {
 
 const char kTextDomain[] = "iiimf-renga";
-const char kLocaleDir[] = "/usr/share/locale";
+
+const char kHelp[] =
+    "Usage: wordentry READING\n"
+    "Shows the window in which a word is typed for READING, the reading to register\n"
+    "(dictbridge starts it). Return prints the word as three answer lines on standard\n"
+    "output; Ctrl+G or closing the window prints the cancel answer.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the window was shown, 1 without exactly one READING.\n";
 
 bool result_printed = false;
 
@@ -101,9 +113,10 @@ void set_transient_for_xid(GtkWidget *window, Window xid) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (suite_answer_help_or_version(argc, argv, "wordentry", kHelp)) return 0;
   setenv("LC_ALL", "ja_JP.EUC-JP", 1);
   std::setlocale(LC_ALL, "");
-  bindtextdomain(kTextDomain, kLocaleDir);
+  bindtextdomain(kTextDomain, suite_locale_dir().c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");
   textdomain(kTextDomain);
   if (argc != 2)

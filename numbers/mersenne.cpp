@@ -7,8 +7,25 @@
 #include <iostream>
 
 #include "lucas_lehmer.h"
+#include "suite_cli.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mersenne exponent\n"
+    "Decides with the Lucas-Lehmer test whether 2^q - 1 is prime, for an odd exponent q.\n"
+    "Runs three implementations in turn, reports the time of each on standard error and\n"
+    "prints \"2^q-1 is prime\" or \"2^q-1 is composite\" on standard output.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 a missing, extra or even exponent, or one below 3.\n";
+
+}  // namespace
 
 int main(int argc, char **argv) {
+  if (suite_answer_help_or_version(argc, argv, "mersenne", kHelp)) return 0;
   if (argc != 2) {
     std::cerr << "Usage: mersenne exponent" << std::endl;
     return 1;

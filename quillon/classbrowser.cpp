@@ -242,6 +242,8 @@ gulong click_release_handler = 0;
 // between; a request made from one of those events is remembered and run afterwards.
 bool update_running = false;
 bool update_requested = false;
+int updates_held = 0;
+unsigned updates_run = 0;
 
 // The width Show gives back; set by Hide.
 gint remembered_width = 0;
@@ -270,13 +272,41 @@ void connect_tree_handlers(GtkWidget *view) {
 std::string absolute_file_name(const gchar *name) {
   if (strstr(name, "://")) return name;
   g_autofree gchar *cwd = g_get_current_dir();
-  char buffer[2048];
-  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return name;
-  return buffer;
+  g_autofree gchar *absolute = rel2abs_new(name, cwd);
+  return absolute ? absolute : name;
 }
 
+// The name column has a fixed width (the view measures only the rows it shows):
+// wide enough for the longest name, measured once, plus the indentation of methods.
+void fit_name_column(GtkWidget *view) {
+  if (!view) return;
+  GtkTreeViewColumn *column = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0);
+  if (!column || gtk_tree_view_column_get_sizing(column) != GTK_TREE_VIEW_COLUMN_FIXED) return;
+  std::string longest;
+  size_t longest_method = 0;
+  for (const auto &c : records.classlist())
+    if (c->classname.size() > longest.size()) longest = c->classname;
+  for (const auto &f : records.functionlist()) {
+    std::string text = classbrowser_function_text(*f);
+    if (text.size() > longest.size()) longest = text;
+    if (f->classname) longest_method = std::max(longest_method, text.size());
+  }
+  PangoLayout *layout = gtk_widget_create_pango_layout(view, longest.c_str());
+  gint width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  gint expander = 16;
+  gtk_widget_style_get(view, "expander-size", &expander, nullptr);
+  const gint indent = 2 * expander + (longest_method > 0 ? expander : 0) + 8;
+  gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
+}
+
+// Between two files the window handles what is waiting: input and redraws, and
+// idle work for a moment only. The editing widgets lay out long texts in idle
+// time for seconds; waiting for that to end would hold the update back as long.
 void process_pending_events() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  const gint64 until = g_get_monotonic_time() + 20 * 1000;
+  while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
 }
 
 void run_update() {
@@ -309,6 +339,7 @@ void run_update() {
   records.parse_listed_files(tree, process_pending_events);
   tree.flush_new_rows();
   records.remove_dead_wood(tree);
+  fit_name_column(view);
 
   if (store) g_object_unref(store);
   if (view) {
@@ -335,20 +366,32 @@ bool selected_row(std::string *filename, gint *line) {
 const ClassBrowserLists &classbrowser_lists(void) { return records; }
 
 void classbrowser_update(void) {
-  if (update_running) {
+  if (update_running || updates_held > 0) {
     update_requested = true;
     return;
   }
   update_running = true;
   do {
     update_requested = false;
+    ++updates_run;
     run_update();
   } while (update_requested);
   update_running = false;
 }
 
+void classbrowser_hold_updates(void) { ++updates_held; }
+
+void classbrowser_release_updates(void) {
+  if (updates_held > 0 && --updates_held == 0 && update_requested && !update_running) {
+    update_requested = false;
+    classbrowser_update();
+  }
+}
+
+unsigned classbrowser_updates_run(void) { return updates_run; }
+
 void classbrowser_hide(void) {
-  remembered_width = config_get_int("Quillon/main_window/classbrowser_size=100");
+  remembered_width = preferences_classbrowser_size();
   if (main_window.main_horizontal_pane) gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane), 0);
   config_set_int("Quillon/main_window/classbrowser_hidden", 1);
   config_sync();
@@ -356,7 +399,7 @@ void classbrowser_hide(void) {
 
 void classbrowser_show(void) {
   // Without a hide in this run there is no remembered width: the stored one is used.
-  gint width = remembered_width != 0 ? remembered_width : config_get_int("Quillon/main_window/classbrowser_size=100");
+  gint width = remembered_width != 0 ? remembered_width : preferences_classbrowser_size();
   if (main_window.main_horizontal_pane) gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane), width);
   config_set_int("Quillon/main_window/classbrowser_hidden", 0);
   config_sync();

@@ -34,6 +34,14 @@ enum {
 // event handled between two files) is not nested: it runs once the current one ends.
 void classbrowser_update(void);
 
+// While held (calls nest), updates asked for only note the request; the last
+// release runs one update for all of them. Opening several files at once so
+// reads the folders once instead of once per file.
+void classbrowser_hold_updates(void);
+void classbrowser_release_updates(void);
+// The number of updates run so far in this process.
+unsigned classbrowser_updates_run(void);
+
 // The Code-menu entries "Show class browser" and "Hide class browser".
 void classbrowser_show(void);
 void classbrowser_hide(void);

@@ -82,6 +82,19 @@ bool is_brace(gint ch) { return ch && std::strchr("[](){}", ch) != nullptr; }
 
 }  // namespace
 
+gint offer_line_state(GtkScintilla *sci, gint line) {
+  const gint length = gtk_scintilla_get_length(sci);
+  const gint line_start = gtk_scintilla_position_from_line(sci, line);
+  if (line + 1 < gtk_scintilla_get_line_count(sci) ||
+      gtk_scintilla_get_line_end_position(sci, line) != length || line_start >= length)
+    return gtk_scintilla_get_line_state(sci, line);
+  gtk_scintilla_colourise(sci, line_start, -1);
+  const gint style = gtk_scintilla_get_style_at(sci, length - 1);
+  const bool php_code = style == kStylePhpComplexVariable ||
+                        (style >= kStylePhpFirst && style <= kStylePhpLast);
+  return php_code ? kPhpSectionLineState : gtk_scintilla_get_line_state(sci, line);
+}
+
 void char_added(GtkWidget *scintilla, gint ch, gpointer) {
   Editor *editor = editor_find_from_scintilla(scintilla);
   if (!editor) return;
@@ -100,7 +113,7 @@ void char_added(GtkWidget *scintilla, gint ch, gpointer) {
   facts.help_tab = editor->kind == KIND_HELP;
   facts.php_tab = editor->kind == KIND_PHP;
   facts.style = gtk_scintilla_get_style_at(sci, pos);
-  facts.line_state = gtk_scintilla_get_line_state(sci, line);
+  facts.line_state = offer_line_state(sci, line);
   facts.list_showing = gtk_scintilla_autoc_active(sci);
   facts.calltip_showing = gtk_scintilla_call_tip_active(sci);
   facts.calltip_timer_pending = calltip_timer_set;

@@ -13,6 +13,12 @@
 void char_added(GtkWidget *scintilla, gint ch, gpointer user_data);
 void update_ui(GtkWidget *scintilla, gpointer user_data);
 
+// The lexer's state of `line`, as the offers and Ctrl+Space test it for PHP code.
+// The lexer stores a line's state at its line end, so the last line of a text that
+// does not end in one has none; that line counts as PHP code when its last
+// character is styled as PHP code.
+gint offer_line_state(GtkScintilla *scintilla, gint line);
+
 // The braces update_ui highlights around the caret: `brace` is -1 when there is
 // none; `match` is -1 when the brace has no partner (shown as a bad brace).
 struct BraceHighlight {

@@ -54,6 +54,16 @@ struct Editor {
   GCancellable *io_cancellable;  // cancels the tab's loads
   TabIoQueue *io_queue;          // operations waiting for their turn
   gint io_pending;               // loads and writes of this tab running or waiting
+
+  // The file as this tab last loaded or wrote it (modification time in
+  // nanoseconds and size); disk_known is 0 when that is not known (a new name).
+  // Save asks before replacing a file changed since; becoming current offers
+  // Reload. disk_declined_* is a change whose Reload the user declined.
+  gint disk_known;
+  gint64 disk_mtime_ns;
+  gint64 disk_size;
+  gint64 disk_declined_mtime_ns;
+  gint64 disk_declined_size;
 };
 
 // Every tab, in notebook page order: a record's position is its page number.

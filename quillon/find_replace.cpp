@@ -163,6 +163,19 @@ gboolean handle_key(GdkEventKey *event, GtkWidget *window, void (*action)(GtkBut
   return FALSE;
 }
 
+// Whether `sci` is still the editing widget of an open tab. The question and the
+// message boxes run the main loop, during which tabs may close (the main window's
+// close button) or another tab may open and become current (a name handed over by a
+// later start). The caller holds a reference, so a closed tab's widget cannot be
+// mistaken for a new one at the same address.
+bool still_open(GtkScintilla *sci) {
+  for (GSList *item = editors; item; item = item->next) {
+    const Editor *editor = static_cast<const Editor *>(item->data);
+    if (editor->scintilla && GTK_SCINTILLA(editor->scintilla) == sci) return true;
+  }
+  return false;
+}
+
 void forget_replace_position(GtkNotebook *, GtkWidget *, guint, gpointer) {
   replace_memory.position = -1;
 }
@@ -310,7 +323,14 @@ void replace_clicked(GtkButton *, gpointer) {
       replace_selection(sci, replacement, start);
       return;
     }
-    replace_prompt_reply(dialogs_ask_yes_no("", _("Do you want to replace this occurence?")));
+    g_object_ref(sci);
+    const int answer = dialogs_ask_yes_no("", _("Do you want to replace this occurence?"));
+    // The answer is about this tab's match: with another tab current by now, the
+    // sequence ends.
+    const bool same_tab = still_open(sci) && current_scintilla() == sci;
+    g_object_unref(sci);
+    if (!same_tab) return;
+    replace_prompt_reply(answer);
   }
 }
 
@@ -366,9 +386,11 @@ void replace_all_clicked(GtkButton *, gpointer) {
     message = g_strdup_printf(_("1 occurence of %s found, replaced."), text.c_str());
   else
     message = g_strdup_printf(_("%d occurences of %s found, all replaced."), count, text.c_str());
+  g_object_ref(sci);
   dialogs_show_info(_("Find and Replace"), message);
   g_free(message);
-  gtk_scintilla_goto_pos(sci, caret);
+  if (still_open(sci)) gtk_scintilla_goto_pos(sci, caret);
+  g_object_unref(sci);
 }
 
 gboolean replace_key_press_event(GtkWidget *widget, GdkEventKey *event, gpointer) {

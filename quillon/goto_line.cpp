@@ -15,6 +15,49 @@ gint goto_line_number(const gchar *text) {
   return static_cast<gint>(value);
 }
 
+namespace {
+
+// A tab just opened or made current has no size yet when the caret is put on its
+// line, and the wrapped heights of the lines above are known only once it has one.
+// For a moment after the move every new size of the widget (the first real one,
+// and those that follow as the window settles) brings the caret's line back into
+// view, laying out the lines before it.
+constexpr gint64 kFollowSizeMicroseconds = 2 * G_USEC_PER_SEC;
+const char *const kFollowUntilKey = "quillon-scroll-caret-until";
+
+gboolean scroll_caret_idle(gpointer data) {
+  GtkScintilla *scintilla = GTK_SCINTILLA(data);
+  const gint line = gtk_scintilla_line_from_position(scintilla, gtk_scintilla_get_current_pos(scintilla));
+  gtk_scintilla_ensure_visible_enforce_policy(scintilla, line);
+  gtk_scintilla_scroll_caret(scintilla);
+  return G_SOURCE_REMOVE;
+}
+
+void scroll_caret_later(GtkWidget *widget) {
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, scroll_caret_idle, g_object_ref(widget), g_object_unref);
+}
+
+void scroll_caret_when_sized(GtkWidget *widget, GdkRectangle *allocation, gpointer) {
+  const gint64 *until = static_cast<const gint64 *>(g_object_get_data(G_OBJECT(widget), kFollowUntilKey));
+  if (!until || g_get_monotonic_time() > *until) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(scroll_caret_when_sized), nullptr);
+    return;
+  }
+  if (allocation->height > 1) scroll_caret_later(widget);
+}
+
+void follow_size_for_a_moment(GtkScintilla *scintilla) {
+  GtkWidget *widget = GTK_WIDGET(scintilla);
+  gint64 *until = g_new(gint64, 1);
+  *until = g_get_monotonic_time() + kFollowSizeMicroseconds;
+  g_object_set_data_full(G_OBJECT(widget), kFollowUntilKey, until, g_free);
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(scroll_caret_when_sized), nullptr);
+  g_signal_connect_after(widget, "size-allocate", G_CALLBACK(scroll_caret_when_sized), nullptr);
+  if (gtk_widget_get_allocated_height(widget) > 1) scroll_caret_later(widget);
+}
+
+}  // namespace
+
 void goto_line_in_widget(GtkScintilla *scintilla, gint line) {
   gint length = gtk_scintilla_get_length(scintilla);
   gint last_line = gtk_scintilla_line_from_position(scintilla, length);
@@ -25,7 +68,10 @@ void goto_line_in_widget(GtkScintilla *scintilla, gint line) {
     position = gtk_scintilla_position_from_line(scintilla, line - 1);
   gtk_scintilla_goto_pos(scintilla, position);
   gtk_scintilla_scroll_caret(scintilla);
-  gtk_scintilla_grab_focus(scintilla);
+  follow_size_for_a_moment(scintilla);
+  // A load ending on a requested line moves the caret of a tab that may not be shown.
+  Editor *current = main_window.current_editor;
+  if (current && current->scintilla == GTK_WIDGET(scintilla)) gtk_scintilla_grab_focus(scintilla);
 }
 
 void goto_line_int(gint line) {

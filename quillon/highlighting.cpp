@@ -157,6 +157,16 @@ void set_brace_styles(GtkScintilla *scintilla, const Preferences &settings) {
   }
 }
 
+// Clearing the document's styling also drops the fold levels (which opens every
+// folded block) and the lexer-range indicators, among them the syntax check's
+// underline. Both belong to the text, not to the language: they are dropped only
+// when the widget changes language. When the widget already has this lexer (the
+// settings were applied again), the restyling from the start that every set-up ends
+// with gives the same levels, so folds and marks stay.
+void clear_style_for_new_lexer(GtkScintilla *scintilla, gint lexer) {
+  if (gtk_scintilla_get_lexer(scintilla) != lexer) gtk_scintilla_clear_document_style(scintilla);
+}
+
 // What one of the single-lexer set-ups (CSS, SQL, C/C++, Perl, Python) varies.
 struct LanguageSetup {
   gint lexer;
@@ -170,7 +180,7 @@ struct LanguageSetup {
 template <size_t N>
 void set_up_language(GtkScintilla *scintilla, const Preferences &settings,
                      const LanguageSetup &language, const StyleMapping (&styles)[N]) {
-  gtk_scintilla_clear_document_style(scintilla);
+  clear_style_for_new_lexer(scintilla, language.lexer);
   gtk_scintilla_set_lexer(scintilla, language.lexer);
   gtk_scintilla_set_style_bits(scintilla, 5);
   gtk_scintilla_autoc_set_choose_single(scintilla, 1);
@@ -249,7 +259,7 @@ void sql_set_lexer(GtkScintilla *scintilla, const Preferences &settings) {
 gint scintilla_color(gint red, gint green, gint blue) { return red + 256 * green + 65536 * blue; }
 
 void scintilla_php_set_lexer(GtkScintilla *scintilla, const Preferences &settings) {
-  gtk_scintilla_clear_document_style(scintilla);
+  clear_style_for_new_lexer(scintilla, LEXER_HTML);
   gtk_scintilla_set_lexer(scintilla, LEXER_HTML);
   // The HTML lexer's style numbers reach 127.
   gtk_scintilla_set_style_bits(scintilla, 7);

@@ -14,9 +14,18 @@ namespace {
 // The component's replace-selection message: typed text arrives as this, with a
 // pointer to the text in lparam.
 constexpr gint kReplaceSel = 2170;
+// The new-line command. The component reports a line break it types as the text
+// of the document's line end, one character at a time; replayed as text it would
+// not count as typed, and the indentation typing adds after a line break would be
+// missing. The recorder keeps the break as this command instead, which types the
+// line end (and so the indentation) again.
+constexpr gint kNewLine = 2329;
 // The form-feed command, which the component reports twice: as itself and then as
 // the form feed it types. Replaying both would type two.
 constexpr gint kFormFeed = 2330;
+// The component's end-of-line modes.
+constexpr gint kEolCrLf = 0;
+constexpr gint kEolCr = 1;
 
 using Command = void (*)(GtkScintilla *);
 
@@ -108,6 +117,18 @@ void replay(GtkScintilla *sci, const MacroEvent *event) {
          event->message);
 }
 
+// How a reported replace-selection of `text` is kept: as a new-line command
+// (kNewLine), not at all (0: the second character of a two-character line end, or
+// the form feed its command has typed), or as itself (kReplaceSel).
+gint recorded_as(GtkScintilla *sci, const gchar *text, gint previous) {
+  if (strcmp(text, "\f") == 0 && previous == kFormFeed) return 0;
+  const gint eol_mode = gtk_scintilla_get_e_o_l_mode(sci);
+  const char *line_end = eol_mode == kEolCrLf ? "\r\n" : eol_mode == kEolCr ? "\r" : "\n";
+  if (text[0] == line_end[0] && text[1] == '\0') return kNewLine;
+  if (line_end[1] && text[0] == line_end[1] && text[1] == '\0' && previous == kNewLine) return 0;
+  return kReplaceSel;
+}
+
 }  // namespace
 
 void keyboard_macro_empty_old(Editor *editor) {
@@ -134,9 +155,18 @@ void macro_record(GtkWidget *scintilla, gint message, gulong wparam, glong lpara
   Editor *editor = editor_find_from_scintilla(scintilla);
   if (!editor || !editor->macro_recording) return;
   const gchar *text = message == kReplaceSel ? reinterpret_cast<const gchar *>(lparam) : nullptr;
-  if (text && strcmp(text, "\f") == 0 && editor->macro_events &&
-      static_cast<const MacroEvent *>(editor->macro_events->data)->message == kFormFeed)
-    return;
+  if (text) {
+    const gint previous = editor->macro_events
+                              ? static_cast<const MacroEvent *>(editor->macro_events->data)->message
+                              : 0;
+    message = recorded_as(GTK_SCINTILLA(scintilla), text, previous);
+    if (message == 0) return;
+    if (message == kNewLine) {
+      text = nullptr;
+      wparam = 0;
+      lparam = 0;
+    }
+  }
   MacroEvent *event = g_new0(MacroEvent, 1);
   event->message = message;
   event->wparam = wparam;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data_folders.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "preferences.h"
@@ -30,8 +31,7 @@ const GOptionEntry option_entries[] = {
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
-  textdomain("quillon");
-  bind_textdomain_codeset("quillon", "UTF-8");
+  quillon_init_text_domain();
 
   g_autoptr(GError) error = nullptr;
   g_set_prgname("quillon");
@@ -44,7 +44,8 @@ int main(int argc, char **argv) {
   gboolean parsed = g_option_context_parse(context, &argc, &argv, &error);
   g_option_context_free(context);
   if (!parsed) {
-    fprintf(stderr, "%s\n", error->message);
+    fprintf(stderr, "quillon: %s\n", error->message);
+    fprintf(stderr, _("Try \"quillon --help\" for the options.\n"));
     return 1;
   }
   if (show_version) {
@@ -71,6 +72,7 @@ int main(int argc, char **argv) {
   g_object_add_weak_pointer(G_OBJECT(main_window.window),
                             reinterpret_cast<gpointer *>(&main_window.window));
   force_config_folder();
+  tab_report_leftover_backups();
   template_db_open();
   main_window_open_command_line_files(files.data(), file_count);
   // Files named on the command line leave the session file alone, also when none

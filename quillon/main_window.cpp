@@ -5,11 +5,13 @@
 
 #include <glib/gi18n.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "classbrowser.h"
 #include "completion.h"
 #include "config_store.h"
+#include "data_folders.h"
 #include "editing_behaviours.h"
 #include "editor.h"
 #include "find_replace.h"
@@ -171,6 +173,52 @@ gboolean shortcut_next_page() {
   return TRUE;
 }
 
+// Gives the keyboard focus to an entry of the search toolbar. A toolbar too narrow
+// for its items hides the last ones in its overflow menu, where an entry cannot take
+// the focus: the entry is then shown in a small popover under the toolbar for as
+// long as it is used, and goes back to its place when the popover closes.
+void entry_back_to_toolbar(GtkPopover *popover, gpointer item) {
+  GtkWidget *box = gtk_bin_get_child(GTK_BIN(popover));
+  GList *children = gtk_container_get_children(GTK_CONTAINER(box));
+  GtkWidget *entry = GTK_WIDGET(g_list_last(children)->data);
+  g_list_free(children);
+  g_object_ref(entry);
+  gtk_container_remove(GTK_CONTAINER(box), entry);
+  gtk_container_add(GTK_CONTAINER(item), entry);
+  g_object_unref(entry);
+  gtk_widget_destroy(GTK_WIDGET(popover));
+}
+
+void popdown_after_activate(GtkEntry *, gpointer popover) { gtk_popover_popdown(GTK_POPOVER(popover)); }
+
+void focus_toolbar_entry(GtkWidget *entry, GtkWidget *label) {
+  GtkWidget *item = gtk_widget_get_parent(entry);
+  GtkWidget *toolbar = item ? gtk_widget_get_parent(item) : nullptr;
+  if (gtk_widget_get_mapped(entry) || !GTK_IS_TOOL_ITEM(item) || !toolbar ||
+      !gtk_widget_get_mapped(toolbar)) {
+    gtk_widget_grab_focus(entry);
+    return;
+  }
+  GtkWidget *popover = gtk_popover_new(toolbar);
+  gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 4);
+  gtk_box_pack_start(GTK_BOX(box), gtk_label_new(gtk_label_get_text(GTK_LABEL(label))), FALSE, FALSE, 0);
+  g_object_ref(entry);
+  gtk_container_remove(GTK_CONTAINER(item), entry);
+  gtk_box_pack_start(GTK_BOX(box), entry, TRUE, TRUE, 0);
+  g_object_unref(entry);
+  gtk_container_add(GTK_CONTAINER(popover), box);
+  g_signal_connect(popover, "closed", G_CALLBACK(entry_back_to_toolbar), item);
+  // Go to line is done once it is activated; the search goes on until Escape or a click elsewhere.
+  if (entry == main_window.goto_entry)
+    g_signal_connect_object(entry, "activate", G_CALLBACK(popdown_after_activate), popover,
+                            G_CONNECT_AFTER);
+  gtk_widget_show_all(box);
+  gtk_popover_popup(GTK_POPOVER(popover));
+  gtk_widget_grab_focus(entry);
+}
+
 gboolean shortcut_search_selection() {
   if (!editing_tab_current()) return TRUE;
   GtkScintilla *sci = current_scintilla();
@@ -181,14 +229,14 @@ gboolean shortcut_search_selection() {
     g_autofree gchar *text = gtk_scintilla_get_text_range(sci, start, end, nullptr);
     gtk_entry_set_text(GTK_ENTRY(main_window.search_entry), text);
   }
-  gtk_widget_grab_focus(main_window.search_entry);
+  focus_toolbar_entry(main_window.search_entry, main_window.search_label);
   return TRUE;
 }
 
 gboolean shortcut_pass_to_menus() { return FALSE; }
 
 gboolean shortcut_goto_line() {
-  gtk_widget_grab_focus(main_window.goto_entry);
+  focus_toolbar_entry(main_window.goto_entry, main_window.goto_label);
   return TRUE;
 }
 
@@ -211,7 +259,7 @@ gboolean shortcut_complete() {
   GtkScintilla *sci = current_scintilla();
   const gint pos = gtk_scintilla_get_current_pos(sci);
   const gint line = gtk_scintilla_line_from_position(sci, pos);
-  if (gtk_scintilla_get_line_state(sci, line) != kPhpSectionLineState) return TRUE;
+  if (offer_line_state(sci, line) != kPhpSectionLineState) return TRUE;
   const gint word_start = gtk_scintilla_word_start_position(sci, pos - 1, TRUE);
   const gint word_end = gtk_scintilla_word_end_position(sci, pos - 1, TRUE);
   if (pos >= 2 && gtk_scintilla_get_char_at(sci, pos - 2) == '-' &&
@@ -254,11 +302,6 @@ void force_language(void (*set_language)(Editor *)) {
   if (editing_tab_current()) set_language(main_window.current_editor);
 }
 
-std::string directory_above(const char *dir) {
-  g_autofree gchar *parent = g_path_get_dirname(dir);
-  return parent;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- window
@@ -266,17 +309,17 @@ std::string directory_above(const char *dir) {
 std::string main_window_icon_path() {
   const char *override_path = g_getenv("QUILLON_ICON");
   if (override_path != nullptr && *override_path != '\0') return override_path;
-  const std::string candidates[] = {
-      kFixedIconPath,
-      directory_above(QUILLON_DATADIR) + "/pixmaps/quillon.png",
-      directory_above(QUILLON_BUILD_DATADIR) + "/pixmaps/quillon.png",
-  };
+  std::vector<std::string> candidates = {kFixedIconPath};
+  for (const std::string &pixmaps : quillon_pixmap_folders()) candidates.push_back(pixmaps + "/quillon.png");
   for (const std::string &path : candidates)
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;
   return kFixedIconPath;
 }
 
 void main_window_create() {
+  // A write past the file-size limit then fails with EFBIG and is reported like a
+  // full disk, instead of the signal ending the editor with every unsaved tab.
+  signal(SIGXFSZ, SIG_IGN);
   {
     g_autoptr(GError) error = nullptr;
     if (!gtk_window_set_default_icon_from_file(main_window_icon_path().c_str(), &error))
@@ -374,7 +417,14 @@ void main_window_fill_panes() {
                     main_window.classbrowser_view);
   GtkTreeViewColumn *name_column = gtk_tree_view_column_new_with_attributes(
       _("Name"), gtk_cell_renderer_text_new(), "text", NAME_COLUMN, nullptr);
+  // Every row has the height of the first: the view then measures only the rows it
+  // shows. Measuring each row of a large tree costs time quadratic in their number
+  // (the tree store finds a row's path by walking its siblings). The column's
+  // width follows the widest name (classbrowser_update).
+  gtk_tree_view_column_set_sizing(name_column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(name_column, 100);
   gtk_tree_view_append_column(GTK_TREE_VIEW(main_window.classbrowser_view), name_column);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(main_window.classbrowser_view), TRUE);
   main_window.classbrowser_selection =
       gtk_tree_view_get_selection(GTK_TREE_VIEW(main_window.classbrowser_view));
   gtk_tree_selection_set_mode(main_window.classbrowser_selection, GTK_SELECTION_SINGLE);
@@ -430,11 +480,21 @@ void update_app_title() {
 
 // ---------------------------------------------------------------- handlers
 
+// The tab that became current, if it still is, offers Reload when its file changed.
+static gboolean offer_reload_of_current(gpointer data) {
+  Editor *editor = static_cast<Editor *>(data);
+  if (g_slist_find(editors, editor) && main_window.current_editor == editor)
+    tab_offer_reload_if_changed(editor);
+  return G_SOURCE_REMOVE;
+}
+
 void on_notebook_switch_page(GtkNotebook *notebook, GtkWidget *, guint page_num, gpointer) {
   GtkWidget *page = gtk_notebook_get_nth_page(notebook, static_cast<gint>(page_num));
   if (Editor *editor = editor_find_from_scintilla(page)) {
     gtk_scintilla_grab_focus(GTK_SCINTILLA(page));
     main_window.current_editor = editor;
+    // Asked once the switch is over, not from inside the notebook's signal.
+    if (!is_app_closing) g_idle_add(offer_reload_of_current, editor);
   } else if (Editor *help = editor_find_from_help(page)) {
     main_window.current_editor = help;
   } else {

@@ -84,6 +84,7 @@ void rename_current_tab(const gchar *name) {
   editor->untitled = 0;
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(name);
+  tab_forget_disk_state(editor);
   tab_show_name(editor);
 }
 
@@ -119,7 +120,9 @@ void force_config_folder() {
 
 void main_window_open_command_line_files(char **argv, int argc) {
   if (argc < 2) return;
+  classbrowser_hold_updates();
   for (int i = 1; i < argc && argv[i]; ++i) switch_to_file_or_open(argv[i], 0);
+  classbrowser_release_updates();
 }
 
 void create_untitled_if_empty() {
@@ -174,7 +177,9 @@ void on_open1_activate(GtkWidget *, gpointer) {
 }
 
 void open_file_ok(const std::vector<std::string> &names) {
+  classbrowser_hold_updates();
   for (const std::string &name : names) switch_to_file_or_open(name.c_str(), 0);
+  classbrowser_release_updates();
 }
 
 void on_openselected1_activate(GtkWidget *, gpointer) {
@@ -273,6 +278,8 @@ void on_saveall1_activate(GtkWidget *, gpointer) {
     Editor *editor = static_cast<Editor *>(item->data);
     if (editor->kind == KIND_HELP || !editor->scintilla) continue;
     if (strcmp(editor->file_fullname->str, "Untitled") == 0) continue;
+    // A tab without changes would only replace what others wrote to the file since.
+    if (editor->saved) continue;
     tab_file_save(editor);
   }
   classbrowser_update();
@@ -305,6 +312,7 @@ void rename_file(const gchar *uri) {
   g_string_assign(editor->file_fullname, uri);
   g_free(editor->file_shortname);
   editor->file_shortname = name_last_component(uri);
+  tab_forget_disk_state(editor);
   // The label and title name the file from now on, also when the write below fails
   // or the Save As that an untitled tab gets is cancelled.
   tab_show_name(editor);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_folders.h"
 #include "dialogs.h"
 #include "editor.h"
 #include "gtkscintilla.h"
@@ -33,9 +34,9 @@ const char kPageKey[] = "quillon-help-page";
 
 std::vector<ManualPlace> search_places() {
   const gchar *override_folder = g_getenv("QUILLON_MANUAL_DIR");
-  return manual_search_places(override_folder ? override_folder : "",
-                              {std::string(QUILLON_DATADIR) + "/manual",
-                               std::string(QUILLON_BUILD_DATADIR) + "/manual"});
+  std::vector<std::string> own;
+  for (const std::string &data : quillon_data_folders()) own.push_back(data + "/manual");
+  return manual_search_places(override_folder ? override_folder : "", own);
 }
 
 bool entry_exists(const std::string &name) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "data_folders.h"
 #include "dialogs.h"
 #include "editor.h"
 #include "gtkscintilla.h"
@@ -80,9 +81,10 @@ std::vector<std::string> plugin_folders() {
   std::vector<std::string> system;
   if (override_folder && *override_folder)
     system.push_back(with_slash(override_folder));
-  else
-    system = {kSystemFolder, with_slash(QUILLON_DATADIR "/plugins"),
-              with_slash(QUILLON_BUILD_DATADIR "/plugins")};
+  else {
+    system = {kSystemFolder};
+    for (const std::string &data : quillon_data_folders()) system.push_back(with_slash(data + "/plugins"));
+  }
   // The installed folder may be the system folder itself: list each folder once.
   for (const std::string &folder : system) {
     bool seen = false;

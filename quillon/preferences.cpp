@@ -32,6 +32,10 @@ const PreferencesStyleElement preferences_style_elements[PREF_STYLE_COUNT] = {
 
 namespace {
 
+constexpr gint kMinFontSize = 1, kMaxFontSize = 200;  // points
+constexpr gint kMinWindowSize = 100, kMaxWindowSize = 32767;  // pixels
+constexpr gint kMaxClassbrowserSize = 4000;  // pixels
+
 // The general fields: their key path with its default, and the field that holds it.
 enum class FieldType { Int, Bool, String };
 
@@ -41,34 +45,42 @@ struct GeneralField {
   gint Preferences::*int_field;
   gboolean Preferences::*bool_field;
   std::string Preferences::*string_field;
+  gint min, max;  // integers outside this range are read as the default
 };
 
-constexpr GeneralField int_field(const char *path, gint Preferences::*field) {
-  return {FieldType::Int, path, field, nullptr, nullptr};
+// The ranges of the integer settings: a stored value outside them (from an edited or
+// damaged settings file) would make the editor unusable or the toolkit complain.
+constexpr gint kColour = 0xFFFFFF;  // 0xBBGGRR
+constexpr gint kDelay = 60000;      // milliseconds
+
+constexpr GeneralField int_field(const char *path, gint Preferences::*field, gint min, gint max) {
+  return {FieldType::Int, path, field, nullptr, nullptr, min, max};
 }
 constexpr GeneralField bool_field(const char *path, gboolean Preferences::*field) {
-  return {FieldType::Bool, path, nullptr, field, nullptr};
+  return {FieldType::Bool, path, nullptr, field, nullptr, 0, 0};
 }
 constexpr GeneralField string_field(const char *path, std::string Preferences::*field) {
-  return {FieldType::String, path, nullptr, nullptr, field};
+  return {FieldType::String, path, nullptr, nullptr, field, 0, 0};
 }
 
 const GeneralField general_fields[] = {
-    int_field("Quillon/default_style/selection=11250603", &Preferences::default_style_selection),
-    int_field("Quillon/default_style/bookmark=15908608", &Preferences::default_style_bookmark),
-    int_field("Quillon/defaults/indentationsize=4", &Preferences::indentationsize),
-    int_field("Quillon/defaults/tabsize=4", &Preferences::tabsize),
-    int_field("Quillon/defaults/showindentationguides=1", &Preferences::showindentationguides),
-    int_field("Quillon/defaults/showfolding=1", &Preferences::showfolding),
-    int_field("Quillon/defaults/edgemode=1", &Preferences::edgemode),
-    int_field("Quillon/defaults/edgecolumn=80", &Preferences::edgecolumn),
-    int_field("Quillon/defaults/edgecolour=8355712", &Preferences::edgecolour),
+    int_field("Quillon/default_style/selection=11250603", &Preferences::default_style_selection, 0,
+              kColour),
+    int_field("Quillon/default_style/bookmark=15908608", &Preferences::default_style_bookmark, 0,
+              kColour),
+    int_field("Quillon/defaults/indentationsize=4", &Preferences::indentationsize, 1, 32),
+    int_field("Quillon/defaults/tabsize=4", &Preferences::tabsize, 1, 32),
+    int_field("Quillon/defaults/showindentationguides=1", &Preferences::showindentationguides, 0, 3),
+    int_field("Quillon/defaults/showfolding=1", &Preferences::showfolding, 0, 1),
+    int_field("Quillon/defaults/edgemode=1", &Preferences::edgemode, 0, 2),
+    int_field("Quillon/defaults/edgecolumn=80", &Preferences::edgecolumn, 0, 1000),
+    int_field("Quillon/defaults/edgecolour=8355712", &Preferences::edgecolour, 0, kColour),
     string_field("Quillon/locations/php_binary=php", &Preferences::php_binary),
     string_field("Quillon/locations/shared_source=/usr/local/share/quillon/shared/",
                  &Preferences::shared_source),
-    int_field("Quillon/defaults/auto_complete_delay=500", &Preferences::auto_complete_delay),
-    int_field("Quillon/defaults/calltip_delay=500", &Preferences::calltip_delay),
-    int_field("Quillon/defaults/linewrapping=1", &Preferences::linewrapping),
+    int_field("Quillon/defaults/auto_complete_delay=500", &Preferences::auto_complete_delay, 0, kDelay),
+    int_field("Quillon/defaults/calltip_delay=500", &Preferences::calltip_delay, 0, kDelay),
+    int_field("Quillon/defaults/linewrapping=1", &Preferences::linewrapping, 0, 1),
     string_field("Quillon/defaults/php_file_extensions=php,inc,phtml,php3,xml,htm,html",
                  &Preferences::php_file_extensions),
     bool_field("Quillon/defaults/save_session=true", &Preferences::save_session),
@@ -106,12 +118,13 @@ void load_style_element(Preferences &settings, const PreferencesStyleElement &el
   const char *fore_key = element.exchanged_keys ? "font" : "fore";
   settings.*element.font = config_get_std_string(
       with_default(style_path(element, font_key), std::string(PREFERENCES_DEFAULT_FONT)).c_str());
-  settings.*element.fore =
-      config_get_int(with_default(style_path(element, fore_key), element.default_fore).c_str());
-  settings.*element.back =
-      config_get_int(with_default(style_path(element, "back"), element.default_back).c_str());
-  settings.*element.size = config_get_int(
-      with_default(style_path(element, "size"), PREFERENCES_DEFAULT_SIZE).c_str());
+  settings.*element.fore = config_get_int_in_range(
+      with_default(style_path(element, fore_key), element.default_fore).c_str(), 0, kColour);
+  settings.*element.back = config_get_int_in_range(
+      with_default(style_path(element, "back"), element.default_back).c_str(), 0, kColour);
+  settings.*element.size = config_get_int_in_range(
+      with_default(style_path(element, "size"), PREFERENCES_DEFAULT_SIZE).c_str(), kMinFontSize,
+      kMaxFontSize);
   settings.*element.bold = config_get_bool(
       with_default(style_path(element, "bold"), element.default_bold != FALSE).c_str());
   settings.*element.italic = config_get_bool(
@@ -135,7 +148,7 @@ void preferences_load() {
   for (const GeneralField &field : general_fields) {
     switch (field.type) {
       case FieldType::Int:
-        preferences.*field.int_field = config_get_int(field.path);
+        preferences.*field.int_field = config_get_int_in_range(field.path, field.min, field.max);
         break;
       case FieldType::Bool:
         preferences.*field.bool_field = config_get_bool(field.path);
@@ -185,10 +198,11 @@ void check_for_pango_fonts() {
 }
 
 void preferences_apply() {
-  const gint x = config_get_int("Quillon/main_window/x=20");
-  const gint y = config_get_int("Quillon/main_window/y=20");
-  const gint width = config_get_int("Quillon/main_window/width=400");
-  const gint height = config_get_int("Quillon/main_window/height=400");
+  const gint x = config_get_int_in_range("Quillon/main_window/x=20", -kMaxWindowSize, kMaxWindowSize);
+  const gint y = config_get_int_in_range("Quillon/main_window/y=20", -kMaxWindowSize, kMaxWindowSize);
+  const gint width = config_get_int_in_range("Quillon/main_window/width=400", kMinWindowSize, kMaxWindowSize);
+  const gint height =
+      config_get_int_in_range("Quillon/main_window/height=400", kMinWindowSize, kMaxWindowSize);
   if (main_window.window == nullptr) return;
   gtk_window_move(GTK_WINDOW(main_window.window), x, y);
   gtk_window_set_default_size(GTK_WINDOW(main_window.window), width, height);
@@ -212,6 +226,9 @@ void save_classbrowser_position() {
 
 void move_classbrowser_position() {
   if (main_window.main_horizontal_pane == nullptr) return;
-  gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane),
-                         config_get_int("Quillon/main_window/classbrowser_size=100"));
+  gtk_paned_set_position(GTK_PANED(main_window.main_horizontal_pane), preferences_classbrowser_size());
+}
+
+gint preferences_classbrowser_size() {
+  return config_get_int_in_range("Quillon/main_window/classbrowser_size=100", 0, kMaxClassbrowserSize);
 }

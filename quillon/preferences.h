@@ -157,6 +157,8 @@ void main_window_size_save_details(gint x, gint y, gint width, gint height);
 void save_classbrowser_position();
 // Sets the class-browser divider from the stored position.
 void move_classbrowser_position();
+// The stored width of the class browser, the default when it is out of range.
+gint preferences_classbrowser_size();
 // Converts settings that name X core fonts: when the default style's font contains
 // "*", tells the user, sets every element's font to "!Sans" and saves.
 void check_for_pango_fonts();

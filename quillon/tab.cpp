@@ -24,6 +24,7 @@
 #include "main_window_callbacks.h"
 #include "manual_browser.h"
 #include "preferences.h"
+#include "save_backup.h"
 #include "session.h"
 
 GSList *editors = nullptr;
@@ -35,9 +36,8 @@ GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 gchar *absolute_name(const gchar *name) {
   if (strchr(name, ':')) return g_strdup(name);
   g_autofree gchar *cwd = g_get_current_dir();
-  char buffer[2048];
-  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return g_strdup(name);
-  return g_strdup(buffer);
+  gchar *absolute = rel2abs_new(name, cwd);
+  return absolute ? absolute : g_strdup(name);
 }
 
 void set_label_markup(Editor *editor, const char *colour) {
@@ -57,7 +57,50 @@ std::string editor_text(Editor *editor) {
 
 struct WriteJob;
 
+bool stat_name(const gchar *name, struct stat *st) {
+  g_autofree gchar *path = name_to_local_path(name);
+  return path && stat(path, st) == 0;
+}
+
+gint64 mtime_ns(const struct stat &st) {
+  return gint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
+
+void tab_note_disk_state(Editor *editor) {
+  struct stat st {};
+  editor->disk_known = editor->file_fullname && stat_name(editor->file_fullname->str, &st);
+  editor->disk_mtime_ns = editor->disk_known ? mtime_ns(st) : 0;
+  editor->disk_size = editor->disk_known ? gint64(st.st_size) : 0;
+}
+
+void tab_forget_disk_state(Editor *editor) { editor->disk_known = 0; }
+
+gboolean tab_changed_on_disk(Editor *editor) {
+  struct stat st {};
+  if (!editor->disk_known || !editor->file_fullname || !stat_name(editor->file_fullname->str, &st))
+    return FALSE;
+  return mtime_ns(st) != editor->disk_mtime_ns || gint64(st.st_size) != editor->disk_size;
+}
+
+void tab_offer_reload_if_changed(Editor *editor) {
+  if (!editor || !editor->scintilla || editor->io_pending || !tab_changed_on_disk(editor)) return;
+  struct stat st {};
+  stat_name(editor->file_fullname->str, &st);
+  if (mtime_ns(st) == editor->disk_declined_mtime_ns && gint64(st.st_size) == editor->disk_declined_size)
+    return;
+  g_autofree gchar *text = g_strdup_printf(
+      editor->saved ? _("The file '%s' has changed on disk.\n\nReload it?")
+                    : _("The file '%s' has changed on disk.\n\nReload it, losing your changes?"),
+      editor->file_shortname);
+  if (dialogs_ask_yes_no(_("Changed on disk"), text) == DIALOG_YES) {
+    tab_load_file(editor);
+    return;
+  }
+  editor->disk_declined_mtime_ns = mtime_ns(st);
+  editor->disk_declined_size = gint64(st.st_size);
+}
 
 // The file operations of one tab wait here for their turn, so that a save asked
 // for while the file is still loading writes the loaded text (not the empty
@@ -224,6 +267,7 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   if (editor->io_queue->line_requested)
     goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
   editor->load_failed = 0;
+  tab_note_disk_state(editor);
   GInputStream *stream = job->stream;
   job->stream = nullptr;
   g_input_stream_close_async(stream, G_PRIORITY_DEFAULT, nullptr, tab_file_closed,
@@ -291,6 +335,8 @@ struct WriteJob {
   std::string bytes;  // what is written (converted back when the file was converted)
   bool kept_old = false;  // old_bytes holds the file as it was before an in-place write
   std::string old_bytes;
+  bool backed_up = false;  // backup holds old_bytes on disk while the file is rewritten
+  SaveBackup backup;
 
   WriteJob(Editor *e, std::string n, std::string old)
       : editor(e), name(std::move(n)), delete_after(std::move(old)) {
@@ -326,10 +372,16 @@ void fail_write(WriteJob *job, const GError *error) {
     bool intact = g_file_load_contents(job->target, nullptr, &now, &length, nullptr, nullptr) &&
                   job->old_bytes.compare(0, std::string::npos, now, length) == 0;
     g_autoptr(GError) restore_error = nullptr;
-    if (!intact && !g_file_replace_contents(job->target, job->old_bytes.data(), job->old_bytes.size(),
-                                            nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, nullptr,
-                                            &restore_error))
+    bool restored = intact || g_file_replace_contents(job->target, job->old_bytes.data(),
+                                                      job->old_bytes.size(), nullptr, FALSE,
+                                                      G_FILE_CREATE_NONE, nullptr, nullptr,
+                                                      &restore_error);
+    if (!restored)
       printf("ERROR: cannot restore %s: %s\n", job->name.c_str(), restore_error->message);
+    // The backup stays for as long as the file does not hold its old contents again.
+    if (restored && job->backed_up) save_backup_finish(job->backup);
+    // Put back by this tab: not a change made by someone else.
+    if (!intact && restored && job->editor) tab_note_disk_state(job->editor);
   }
   report_error(error, job->name);
   finish_write(job);
@@ -375,11 +427,14 @@ void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) 
   }
   // Text typed while the write was under way is not in the file: the tab then
   // stays unsaved instead of claiming the newer text was saved.
+  if (job->backed_up && !save_backup_finish(job->backup))
+    printf("WARNING: %s may not be on disk yet; its former contents stay in %s\n", job->name.c_str(),
+           job->backup.backup.c_str());
   Editor *editor = job->editor;
   if (editor) editor->load_failed = 0;  // the file now holds what the tab wrote
+  if (editor) tab_note_disk_state(editor);
   if (editor && editor_text(editor) == job->text) gtk_scintilla_set_save_point(sci(editor));
   register_file_opened(job->name.c_str());
-  if (editor) classbrowser_update();
   if (!job->delete_after.empty()) {
     // The old name goes unless it is the file just written (renamed onto itself,
     // or onto a link to itself).
@@ -388,6 +443,8 @@ void tab_file_save_closed(GObject *source, GAsyncResult *result, gpointer data) 
     g_autoptr(GFile) old_name = name_to_gfile(job->delete_after.c_str());
     if (!g_file_equal(old_file, new_file)) g_file_delete(old_name, nullptr, nullptr);
   }
+  // After a Rename's old file has gone, so that its records go from the browser.
+  if (editor) classbrowser_update();
   finish_write(job);
 }
 
@@ -430,21 +487,46 @@ void tab_file_save_now(Editor *editor, const std::string &delete_after) {
     tab_io_finished(editor);
     return;
   }
-  WriteJob *job = new WriteJob(editor, editor->file_fullname->str, delete_after);
-  editor->io_queue->running_write = job;
+  // Someone else's newer contents are not replaced without a question. A Rename
+  // writes a new name, so there is nothing of the tab's to compare with.
+  if (delete_after.empty() && tab_changed_on_disk(editor)) {
+    g_autofree gchar *text = g_strdup_printf(
+        _("The file '%s' has changed on disk since it was loaded or saved.\n\n"
+          "Overwrite it with the text of this tab?"),
+        editor->file_shortname);
+    if (dialogs_ask_yes_no(_("Changed on disk"), text) != DIALOG_YES) {
+      tab_io_finished(editor);
+      return;
+    }
+  }
   // The text is taken now, after every earlier load or write of the tab.
-  job->text = editor_text(editor);
-  job->bytes = job->text;
+  std::string text = editor_text(editor);
+  std::string bytes = text;
   if (editor->converted_to_utf) {
     g_autoptr(GError) convert_error = nullptr;
     gsize written = 0;
-    g_autofree gchar *converted = g_locale_from_utf8(job->text.data(), job->text.size(), nullptr,
-                                                     &written, &convert_error);
-    if (converted)
-      job->bytes.assign(converted, written);
-    else
-      printf("UTF-8 Error: %s\n", convert_error->message);
+    g_autofree gchar *converted =
+        g_locale_from_utf8(text.data(), text.size(), nullptr, &written, &convert_error);
+    if (converted) {
+      bytes.assign(converted, written);
+    } else {
+      // The file's encoding cannot hold some character of the text: writing it
+      // as UTF-8 changes the bytes of every other non-ASCII character as well.
+      g_autofree gchar *question = g_strdup_printf(
+          _("The text of '%s' holds characters that the file's encoding cannot represent (%s).\n\n"
+            "Save it as UTF-8?"),
+          editor->file_shortname, convert_error->message);
+      if (dialogs_ask_yes_no(_("Save as UTF-8"), question) != DIALOG_YES) {
+        tab_io_finished(editor);
+        return;
+      }
+      editor->converted_to_utf = 0;
+    }
   }
+  WriteJob *job = new WriteJob(editor, editor->file_fullname->str, delete_after);
+  editor->io_queue->running_write = job;
+  job->text = std::move(text);
+  job->bytes = std::move(bytes);
   job->target = write_target(job->name.c_str());
   if (may_write_in_place(job->target)) {
     gchar *old = nullptr;
@@ -453,6 +535,18 @@ void tab_file_save_now(Editor *editor, const std::string &delete_after) {
       job->old_bytes.assign(old, length);
       job->kept_old = true;
       g_free(old);
+      g_autofree gchar *path = g_file_get_path(job->target);
+      std::string backup_error;
+      job->backed_up = save_backup_create(path, job->old_bytes, &job->backup, &backup_error);
+      if (!job->backed_up) {
+        // Without a copy on disk a crash during the write would tear the file.
+        g_autoptr(GError) error = g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED,
+                                              _("Not saved: no backup of the file could be made "
+                                                "before rewriting it (%s)"),
+                                              backup_error.c_str());
+        fail_write(job, error);
+        return;
+      }
     }
   }
   // Not G_FILE_CREATE_PRIVATE: new files get 0666 less the umask; an existing
@@ -567,10 +661,21 @@ gint switch_to_file_or_open(const gchar *name, gint line) {
   g_autofree gchar *full_name = convert_to_full(name);
   if (!full_name) full_name = g_strdup(name);
 
+  // The same file under another name (a link, "..", a hard link) is the same tab.
+  struct stat wanted {};
+  const bool wanted_known = stat_name(full_name, &wanted);
+  auto same_file = [&](Editor *editor) {
+    if (!editor->file_fullname) return false;
+    if (strcmp(editor->file_fullname->str, full_name) == 0) return true;
+    if (editor->kind == KIND_HELP) return false;
+    struct stat st {};
+    return wanted_known && !editor->untitled && stat_name(editor->file_fullname->str, &st) &&
+           st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino;
+  };
   gint page = 0;
   for (GSList *item = editors; item; item = item->next, ++page) {
     Editor *editor = static_cast<Editor *>(item->data);
-    if (editor->file_fullname && strcmp(editor->file_fullname->str, full_name) == 0) {
+    if (same_file(editor)) {
       gtk_notebook_set_current_page(GTK_NOTEBOOK(main_window.notebook), page);
       main_window.current_editor = editor;
       on_reload1_activate(nullptr, nullptr);
@@ -652,12 +757,25 @@ void tab_reset_scintilla_after_open(Editor *editor) {
   gtk_scintilla_set_save_point(scintilla);
   gtk_scintilla_goto_line(scintilla, editor->saved_caret_line);
   gtk_scintilla_scroll_caret(scintilla);
-  gtk_scintilla_grab_focus(scintilla);
+  // Keys typed while several files load go to the tab shown, not to one whose
+  // load happens to end later.
+  if (main_window.current_editor == editor) gtk_scintilla_grab_focus(scintilla);
 }
 
 void tab_file_save(Editor *editor, const gchar *delete_after) {
   std::string old_name = delete_after ? delete_after : "";
   tab_io_run(editor, [editor, old_name] { tab_file_save_now(editor, old_name); });
+}
+
+void tab_report_leftover_backups() {
+  for (const SaveBackup &left : save_backup_leftovers()) {
+    g_autofree gchar *text = g_strdup_printf(
+        _("A save of %s was interrupted while the file was rewritten. Its former contents are "
+          "kept in %s."),
+        left.original.c_str(), left.backup.c_str());
+    printf("WARNING: %s\n", text);
+    dialogs_show_error(text, main_window.window);
+  }
 }
 
 void gnome_vfs_print_error(const GError *error, const gchar *name) {
@@ -791,6 +909,24 @@ void set_editor_to_python(Editor *editor) {
   set_editor_language(editor, tab_python_set_lexer, KIND_PYTHON);
 }
 
+// The line-number margin is as wide as the largest line number needs, five digits
+// at least. The width is recomputed only when the number of digits changes.
+static const char *const kMarginDigitsKey = "quillon-line-number-digits";
+
+static void fit_line_number_margin(GtkScintilla *scintilla) {
+  gint digits = 5;
+  for (gint lines = gtk_scintilla_get_line_count(scintilla); lines >= 100000; lines /= 10) ++digits;
+  if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(scintilla), kMarginDigitsKey)) == digits) return;
+  g_object_set_data(G_OBJECT(scintilla), kMarginDigitsKey, GINT_TO_POINTER(digits));
+  const std::string widest = "_" + std::string(size_t(digits), '9');
+  gtk_scintilla_set_margin_width_n(scintilla, 0, gtk_scintilla_text_width(scintilla, 33, widest.c_str()));
+}
+
+static void lines_changed(GtkWidget *widget, gint, gint, const gchar *, gint, gint lines_added, gint,
+                          gint, gint, gpointer) {
+  if (lines_added != 0) fit_line_number_margin(GTK_SCINTILLA(widget));
+}
+
 void tab_set_general_scintilla_properties(Editor *editor) {
   GtkScintilla *scintilla = sci(editor);
   gtk_scintilla_set_backspace_unindents(scintilla, 1);
@@ -801,13 +937,13 @@ void tab_set_general_scintilla_properties(Editor *editor) {
   g_signal_connect(editor->scintilla, "save_point_reached", G_CALLBACK(save_point_reached), nullptr);
   g_signal_connect(editor->scintilla, "save_point_left", G_CALLBACK(save_point_left), nullptr);
   g_signal_connect(editor->scintilla, "macro_record", G_CALLBACK(macro_record), nullptr);
+  g_signal_connect(editor->scintilla, "modified", G_CALLBACK(lines_changed), nullptr);
   tab_set_configured_scintilla_properties(editor->scintilla, preferences);
   gtk_widget_show(editor->scintilla);
 }
 
 void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preferences &prefs) {
   GtkScintilla *scintilla = GTK_SCINTILLA(widget);
-  gtk_scintilla_set_margin_width_n(scintilla, 0, gtk_scintilla_text_width(scintilla, 33, "_99999"));
   gtk_scintilla_set_margin_width_n(scintilla, 1, 0);
   gtk_scintilla_set_margin_width_n(scintilla, 2, 0);
 
@@ -818,6 +954,9 @@ void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preference
   gtk_scintilla_style_set_fore(scintilla, 33, prefs.line_numbers_fore);
   gtk_scintilla_style_set_back(scintilla, 33, prefs.line_numbers_back);
   gtk_scintilla_style_set_size(scintilla, 33, prefs.line_numbers_size);
+  // Measured again in the margin's font, which may have just changed.
+  g_object_set_data(G_OBJECT(scintilla), kMarginDigitsKey, nullptr);
+  fit_line_number_margin(scintilla);
 
   gtk_scintilla_set_indentation_guides(scintilla, prefs.showindentationguides);
   gtk_scintilla_set_edge_mode(scintilla, prefs.edgemode);

@@ -45,6 +45,21 @@ void tab_cancel_io(Editor *editor);
 // closed tabs (at exit, so that no save is abandoned half-way).
 void tab_wait_for_writes();
 
+// Remembers the file's modification time and size as the tab now knows it (after
+// a load or a write), and forgets them (tab_forget_disk_state) when the tab gets
+// a new name.
+void tab_note_disk_state(Editor *editor);
+void tab_forget_disk_state(Editor *editor);
+// True when the tab's file on disk has changed since the tab loaded or wrote it.
+gboolean tab_changed_on_disk(Editor *editor);
+// For a tab that has become current: when its file changed on disk meanwhile,
+// offers to reload it (once per change).
+void tab_offer_reload_if_changed(Editor *editor);
+
+// Tells (on standard output and in an error box) where backups left by saves that
+// were interrupted while rewriting a file in place are kept; at start-up.
+void tab_report_leftover_backups();
+
 // The file-access error dialog (non-modal).
 void gnome_vfs_print_error(const GError *error, const gchar *name);
 void report_vfs_error(const gchar *name, const gchar *detail, const GError *error,

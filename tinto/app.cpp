@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "suite_paths.h"
 #include "menus.h"
 
 GtkWidget *app = nullptr;
@@ -50,8 +51,43 @@ GdkRectangle monitor_geometry() {
   return geometry;
 }
 
-void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) { show_progress(picture, fraction); }
-void context_redraw(OperationContext *, GdkPixbuf *picture) { redraw_image(picture); }
+// Operations report progress as often as every row, and an animation frame costs a
+// pass over the whole picture; drawing each would make the drawing, not the
+// operation, take the time. A report is shown at most 20 times a second, and after
+// one that took long (a frame of a large picture) the pause before the next is five
+// times as long as it took (at most a second), so that showing progress costs a
+// small share of the time. A step's last report (fraction 1.0) is always shown.
+constexpr gint64 kProgressInterval = G_USEC_PER_SEC / 20;
+constexpr gint64 kProgressLongestPause = G_USEC_PER_SEC;
+gint64 next_progress_due = 0;  // reports before this time are dropped
+gint64 frame_started = 0;      // when the report that began the current frame came
+
+bool progress_due_at(gint64 now, double fraction) { return fraction >= 1.0 || now >= next_progress_due; }
+
+void schedule_next_progress(gint64 started) {
+  const gint64 end = g_get_monotonic_time();
+  next_progress_due = end + CLAMP(5 * (end - started), kProgressInterval, kProgressLongestPause);
+}
+
+bool context_frame_due(OperationContext *, double fraction) {
+  return progress_due_at(g_get_monotonic_time(), fraction);
+}
+
+void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) {
+  const gint64 start = g_get_monotonic_time();
+  if (!progress_due_at(start, fraction)) return;
+  show_progress(picture, fraction);
+  schedule_next_progress(start);
+  frame_started = start;
+}
+
+// A frame's picture is drawn once it is made: the frame's cost counts from the
+// report that began it.
+void context_redraw(OperationContext *, GdkPixbuf *picture) {
+  redraw_image(picture);
+  if (frame_started) schedule_next_progress(frame_started);
+  frame_started = 0;
+}
 
 void on_app_realize(GtkWidget *w, gpointer) {
   if (GdkPixbuf *icon = tinto_icon()) {
@@ -72,15 +108,11 @@ void on_drag_data_received(GtkWidget *, GdkDragContext *, int, int, GtkSelection
 std::string data_file(const char *name) {
   std::vector<std::string> dirs;
   if (const char *env = g_getenv("TINTO_DATADIR")) dirs.push_back(env);
-  gchar *exe = g_file_read_link("/proc/self/exe", nullptr);
-  if (exe) {
-    gchar *dir = g_path_get_dirname(exe);
-    dirs.push_back(std::string(dir) + "/../data/tinto");
-    g_free(dir);
-    g_free(exe);
-  }
-  dirs.push_back(TINTO_DATADIR);
-  dirs.push_back(TINTO_SOURCE_DATADIR);
+  // The prefix the program is installed in, then the build tree when run from there.
+  const std::string installed = suite_installed_datadir();
+  if (!installed.empty()) dirs.push_back(installed + "/tinto");
+  const std::string build = suite_build_root();
+  if (!build.empty()) dirs.push_back(build + "/data/tinto");
   for (const std::string &d : dirs) {
     std::string path = d + "/" + name;
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;
@@ -222,7 +254,9 @@ OperationContext *gui_operation_context() {
   static OperationContext ctx;
   ctx.progress = context_progress;
   ctx.redraw = context_redraw;
+  ctx.frame_due = context_frame_due;
   ctx.break_request = &break_execution;
+  ctx.stopped = false;  // each operation starts unstopped
   GdkRectangle screen = monitor_geometry();
   if (screen.width > 0 && screen.height > 0) {
     ctx.screen_width = screen.width;
@@ -280,7 +314,7 @@ bool tinto_may_discard_changes(const char *question) {
   if (!ii->pbuf || !ii->modified) return true;
   switch (ask_unsaved_changes(app, ii->path.c_str(), question)) {
     case UNSAVED_SAVE:
-      return save_current_image_as("OVERWRITE");
+      return tinto_save();
     case UNSAVED_DISCARD:
       return true;
     default:

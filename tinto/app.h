@@ -24,9 +24,17 @@ void display_image_file(const char *file);
 void update_pbuf(GdkPixbuf *pbuf);
 void image_changed();
 void revert_image();
-// Saves the displayed image under `file`, or over the current file when `file` is
-// "OVERWRITE". True when the file was written.
+// Saves the full-size picture under `file`, in the format its extension names (else
+// the loaded format, else PNG), or over the current file in the loaded format when
+// `file` is "OVERWRITE". True when the file was written.
 bool save_current_image_as(const char *file);
+// Save: over the current file, or through the Save As selector when the loaded
+// format cannot be written. True when the picture was saved.
+bool tinto_save();
+// The Save As selector; true when the picture was saved.
+bool tinto_save_as();
+// When set, called instead of showing the Save As selector (tests).
+void tinto_set_save_as_hook(bool (*hook)());
 // Sets the zoom from a text such as "75%"; the menu item is ignored.
 void view_zoom(GtkMenuItem *item, const char *percent_text);
 

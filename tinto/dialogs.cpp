@@ -53,3 +53,17 @@ UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file, const cha
   if (response == GTK_RESPONSE_REJECT) return UNSAVED_DISCARD;
   return UNSAVED_CANCEL;
 }
+
+bool ask_revert(GtkWidget *parent, const char *file) {
+  std::string text = std::string(_("The image has unsaved changes:\n")) + (file ? file : "") + "\n\n" +
+                     _("Revert to the saved file and lose them?");
+  if (dialog_hook) return dialog_hook(DialogKind::Revert, text.c_str()) == 1;
+  GtkWidget *box = gtk_message_dialog_new(parent_window(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_NONE, "%s", text.c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(box), _("_Cancel"), GTK_RESPONSE_CANCEL, _("_Revert"), GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+  int response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  return response == GTK_RESPONSE_ACCEPT;
+}

@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-enum class DialogKind { Message, Error, UnsavedChanges };
+enum class DialogKind { Message, Error, UnsavedChanges, Revert };
 
 // Answers of the unsaved-changes question.
 enum UnsavedAnswer { UNSAVED_SAVE = 0, UNSAVED_DISCARD = 1, UNSAVED_CANCEL = 2 };
@@ -20,3 +20,6 @@ void show_error_dialog(GtkWidget *parent, const char *text);
 // "The image has unsaved changes: <file>" and `question`, with Save, Discard and
 // Cancel.
 UnsavedAnswer ask_unsaved_changes(GtkWidget *parent, const char *file, const char *question);
+// "The image has unsaved changes: <file>" and whether to revert, with Revert and
+// Cancel; true for Revert. A hook answers 1 for Revert.
+bool ask_revert(GtkWidget *parent, const char *file);

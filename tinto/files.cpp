@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "dialogs.h"
+#include "image_load.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ std::string printf_string(const char *format, const char *arg) {
   return out;
 }
 
+bool (*save_as_hook)() = nullptr;
+
 void release_record_pictures(ImageInfo *ii) {
   if (ii->view_pbuf) g_object_unref(ii->view_pbuf);
   if (ii->pbuf) g_object_unref(ii->pbuf);
@@ -25,23 +28,28 @@ void release_record_pictures(ImageInfo *ii) {
 }  // namespace
 
 void display_image_file(const char *file) {
-  GError *err = nullptr;
-  GdkPixbuf *pbuf = file && *file ? gdk_pixbuf_new_from_file(file, &err) : nullptr;
-  g_clear_error(&err);
-  if (!pbuf) {
+  LoadedImage loaded = image_load_checked(file);
+  if (!loaded.pixbuf) {
     gchar *name = g_filename_display_name(file ? file : "");
-    show_error_dialog(nullptr, printf_string(_("Can't load image: %s"), name).c_str());
+    std::string text = printf_string(_("Can't load image: %s"), name) + "\n" + loaded.reason;
+    show_error_dialog(nullptr, text.c_str());
     g_free(name);
     return;
   }
   ImageInfo *ii = get_image_info();
-  ii->format = gdk_pixbuf_get_file_info(file, nullptr, nullptr);
+  ii->format = loaded.format;
   ii->path = file;
-  update_pbuf(pbuf);
-  g_object_unref(pbuf);
+  update_pbuf(loaded.pixbuf);
+  g_object_unref(loaded.pixbuf);
   menubar_hilite_control(1);
   gchar *name = g_filename_display_name(file);
-  put_string_to_appbar_printf(_("Loaded: %s"), name);
+  if (loaded.warning.empty()) {
+    put_string_to_appbar_printf(_("Loaded: %s"), name);
+  } else {
+    gchar *text = g_strdup_printf(_("Loaded: %s (WARNING: %s)"), name, loaded.warning.c_str());
+    put_string_to_appbar(text);
+    g_free(text);
+  }
   g_free(name);
 }
 
@@ -84,9 +92,12 @@ void image_changed() {
 
 void revert_image() {
   // Not while an operation works on the current picture.
-  if (get_image_info()->busy) return;
+  ImageInfo *ii = get_image_info();
+  if (ii->busy) return;
+  // Reverting throws the unsaved changes away for good: there is no undo.
+  if (ii->pbuf && ii->modified && !ask_revert(app, ii->path.c_str())) return;
   put_string_to_appbar(_("Revert"));
-  std::string path = get_image_info()->path;
+  std::string path = ii->path;
   display_image_file(path.c_str());
 }
 
@@ -95,16 +106,27 @@ bool save_current_image_as(const char *file) {
   gchar *shown = g_filename_display_name(file ? file : "");
   std::string shown_name = shown;
   g_free(shown);
-  if (!ii->pbuf || !ii->format || !gdk_pixbuf_format_is_writable(ii->format)) {
+  const bool overwrite = g_strcmp0(file, "OVERWRITE") == 0;
+  // Over the current file only in its own format; under a new name the name's
+  // extension picks the format, else the loaded one, else PNG.
+  GdkPixbufFormat *format = nullptr;
+  if (ii->pbuf && file) {
+    if (overwrite)
+      format = ii->format && gdk_pixbuf_format_is_writable(ii->format) ? ii->format : nullptr;
+    else
+      format = save_format_for(file, ii->format);
+  }
+  if (!format) {
     show_error_dialog(nullptr, printf_string(_("Image can't be saved: %s"), shown_name.c_str()).c_str());
     return false;
   }
-  std::string name = g_strcmp0(file, "OVERWRITE") == 0 ? ii->path : std::string(file);
-  gchar *format_name = gdk_pixbuf_format_get_name(ii->format);
+  std::string name = overwrite ? ii->path : std::string(file);
+  gchar *format_name = gdk_pixbuf_format_get_name(format);
   GdkCursorType before = current_cursor_type();
   set_cursor(GDK_WATCH);
   std::string error;
-  bool ok = image_save_whole(ii->view_pbuf, name.c_str(), format_name, &error);
+  // Always the full-size picture: the zoomed view is only for the screen.
+  bool ok = image_save_whole(ii->pbuf, name.c_str(), format_name, &error);
   g_free(format_name);
   set_cursor(before);
   gchar *display = g_filename_display_name(name.c_str());
@@ -114,11 +136,19 @@ bool save_current_image_as(const char *file) {
     return false;
   }
   ii->path = name;
+  ii->format = format;
   ii->modified = 0;
   tinto_refresh_title();
   put_string_to_appbar_printf(_("Saved: %s"), display);
   g_free(display);
   return true;
+}
+
+bool tinto_save() {
+  ImageInfo *ii = get_image_info();
+  // A picture read from a format that cannot be written is saved under a new name.
+  if (ii->pbuf && !(ii->format && gdk_pixbuf_format_is_writable(ii->format))) return tinto_save_as();
+  return save_current_image_as("OVERWRITE");
 }
 
 bool save_as_chosen(GtkWidget *selector, const char *file) {
@@ -177,23 +207,31 @@ void on_open1_activate(GtkMenuItem *, gpointer) {
   gtk_widget_destroy(selector);
 }
 
-void on_save1_activate(GtkMenuItem *, gpointer) { save_current_image_as("OVERWRITE"); }
+void on_save1_activate(GtkMenuItem *, gpointer) { tinto_save(); }
 
-void on_save_as1_activate(GtkMenuItem *, gpointer) {
+bool tinto_save_as() {
+  if (save_as_hook) return save_as_hook();
   GtkWidget *selector = gtk_file_chooser_dialog_new(_("SAVING FILE"), GTK_WINDOW(app), GTK_FILE_CHOOSER_ACTION_SAVE,
                                                     _("_Cancel"), GTK_RESPONSE_CANCEL, _("_OK"),
                                                     GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_position(GTK_WINDOW(selector), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(selector), TRUE);
   prefill_selector(selector);
+  bool saved = false;
   while (gtk_dialog_run(GTK_DIALOG(selector)) == GTK_RESPONSE_ACCEPT) {
     gchar *file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(selector));
     bool close = !file || save_as_chosen(selector, file);
+    if (file && close) saved = !get_image_info()->modified && get_image_info()->path == file;
     g_free(file);
     if (close) break;
   }
   gtk_widget_destroy(selector);
+  return saved;
 }
+
+void tinto_set_save_as_hook(bool (*hook)()) { save_as_hook = hook; }
+
+void on_save_as1_activate(GtkMenuItem *, gpointer) { tinto_save_as(); }
 
 void on_revert1_activate(GtkMenuItem *, gpointer) { revert_image(); }
 

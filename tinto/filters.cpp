@@ -8,10 +8,17 @@
 #include "app.h"
 #include "utils.h"
 
+namespace {
+bool last_cycle_stopped = false;
+}
+
+bool filter_cycle_stopped() { return last_cycle_stopped; }
+
 void filter_cycle(Dispatcher family, const char *dispatcher, const char *module, const char *name) {
   ImageInfo *ii = get_image_info();
   if (ii->busy) return;
   ii->busy = 1;
+  last_cycle_stopped = false;
   if (!ii->pbuf) {
     ii->busy = 0;
     return;
@@ -31,7 +38,10 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
   if (!work) g_warning("%s(%s): memory allocation failed", dispatcher, module);
 
   const double zoom = ii->zoom;
-  view_zoom(nullptr, "100%");
+  // At 100% already the view needs no new copy now: it is made again when the
+  // zoom is restored after the recipe.
+  if (ii->zoom != 1.0 || ii->width != gdk_pixbuf_get_width(ii->pbuf) || ii->height != gdk_pixbuf_get_height(ii->pbuf))
+    view_zoom(nullptr, "100%");
 
   const Operation *op = operation_find(family, name);
   if (!op) {
@@ -44,7 +54,9 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     ii->busy = 0;
     return;
   }
-  if (work) op->apply(work, gui_operation_context());
+  OperationContext *ctx = gui_operation_context();
+  if (work) op->apply(work, ctx);
+  last_cycle_stopped = ctx->stopped;
   if (has_area && work) {
     copy_rgb_into(work, 0, 0, w, h, target, x, y);
     g_object_unref(work);

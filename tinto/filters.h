@@ -18,3 +18,5 @@ void filter_exec(GtkMenuItem *item, const char *name);
 // a work copy that cannot be made logs "<dispatcher>(<module>): memory allocation
 // failed" and leaves the picture as it was.
 void filter_cycle(Dispatcher family, const char *dispatcher, const char *module, const char *name);
+// Whether the last filter cycle was stopped by the user's request (Escape).
+bool filter_cycle_stopped();

@@ -8,6 +8,7 @@
 #include "app.h"
 #include "arrange.h"
 #include "batch.h"
+#include "suite_paths.h"
 
 namespace {
 
@@ -17,8 +18,11 @@ void tinto_init() { border_settings_init(); }
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Set before anything can warn, so that also the batch mode's GLib messages
+  // carry the program's name.
+  g_set_prgname("tinto");
   setlocale(LC_ALL, "");
-  bindtextdomain("tinto", "/usr/share/locale");
+  bindtextdomain("tinto", suite_locale_dir().c_str());
   bind_textdomain_codeset("tinto", "UTF-8");
   textdomain("tinto");
 

@@ -14,9 +14,17 @@ void bat_exec(GtkMenuItem *item, const char *name) {
     g_warning("bat_exec: FALIED(Internal error): %s", name);
     put_string_to_appbar_printf(_("%s: FAILED(Internal error)"), name);
   } else {
+    // One stop request ends the whole cocktail: the filter it stopped and every one
+    // after it, also when it came between two filters.
+    // A request still pending from before the cocktail is left to the filters.
+    const bool pending_before = break_execution != 0;
     for (size_t i = 0; i < cocktail->count; i++) {
       filter_exec(item, cocktail->steps[i].filter);
       show_progress(get_pbuf(), cocktail->steps[i].progress);
+      if (filter_cycle_stopped() || (break_execution && !pending_before)) {
+        break_execution = 0;
+        break;
+      }
     }
   }
   show_progress(get_pbuf(), 0.0);

@@ -37,10 +37,25 @@ void report_write_error(const char *file, const std::string &reason) {
 void on_selector_response(GtkDialog *dialog, gint response, gpointer type) {
   gchar *file = nullptr;
   if (response == GTK_RESPONSE_OK) file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-  const bool html = std::strcmp(static_cast<const char *>(type), "html") == 0;
-  if (html && file) {
+  const bool close = !file || textize_export_chosen(GTK_WIDGET(dialog), file, static_cast<const char *>(type));
+  if (close && textize_file_selector() == GTK_WIDGET(dialog)) gtk_widget_destroy(GTK_WIDGET(dialog));
+  g_free(file);
+}
+
+}  // namespace
+
+GtkWidget *textize_window() { return art_window; }
+
+bool textize_export_chosen(GtkWidget *dialog, const char *file, const char *type) {
+  // Like Save As: an existing file, the open picture among them, is never replaced;
+  // the selector stays open for another name.
+  if (g_file_test(file, G_FILE_TEST_EXISTS)) {
+    show_error_dialog(dialog, _("File exists!"));
+    return false;
+  }
+  if (std::strcmp(type, "html") == 0) {
     // The selector shows the watch while the page is written, then closes.
-    GdkWindow *win = gtk_widget_get_window(GTK_WIDGET(dialog));
+    GdkWindow *win = dialog ? gtk_widget_get_window(dialog) : nullptr;
     if (win) {
       GdkCursor *watch = gdk_cursor_new_for_display(gdk_window_get_display(win), GDK_WATCH);
       gdk_window_set_cursor(win, watch);
@@ -48,17 +63,12 @@ void on_selector_response(GtkDialog *dialog, gint response, gpointer type) {
       gdk_display_flush(gdk_window_get_display(win));
     }
     save_html_file(file);
-    gtk_widget_destroy(GTK_WIDGET(dialog));
   } else {
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-    if (file) save_ps_file(file);
+    if (dialog && textize_file_selector() == dialog) gtk_widget_destroy(dialog);
+    save_ps_file(file);
   }
-  g_free(file);
+  return true;
 }
-
-}  // namespace
-
-GtkWidget *textize_window() { return art_window; }
 GtkWidget *textize_file_selector() { return selector; }
 
 void on_textize_activate(GtkMenuItem *, gpointer) {

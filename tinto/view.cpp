@@ -16,31 +16,60 @@ GdkPixbuf *shown_pbuf = nullptr;
 // Pointer position of the last motion while dragging the image.
 int drag_pointer_x = 0, drag_pointer_y = 0;
 
-// The picture last painted, converted for cairo once and reused until a picture is
-// drawn again (band and scroll redraws then cost no conversion). The picture is
-// referenced so that its address cannot be reused by another one.
-GdkPixbuf *surface_picture = nullptr;
-cairo_surface_t *picture_surface = nullptr;
-bool surface_stale = true;
+void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y);
 
-cairo_surface_t *surface_of(GdkPixbuf *pb) {
-  if (surface_stale || pb != surface_picture || !picture_surface) {
-    if (picture_surface) cairo_surface_destroy(picture_surface);
-    if (surface_picture) g_object_unref(surface_picture);
-    surface_picture = GDK_PIXBUF(g_object_ref(pb));
-    picture_surface = gdk_cairo_surface_create_from_pixbuf(pb, 1, nullptr);
-    surface_stale = false;
-  }
-  return picture_surface;
-}
+void paint_picture(cairo_t *cr, GdkPixbuf *pb, int x, int y) { paint_visible_part(cr, pb, x, y); }
 
-void paint_picture(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
-  cairo_set_source_surface(cr, surface_of(pb), x, y);
+void queue_visible_redraw();
+
+void queue_redraw() { queue_visible_redraw(); }
+
+// A picture is often much larger than the screen, and progress drawings change it
+// many times: only the part inside the cairo clip (the part of the window on the
+// screen, see queue_visible_redraw) is converted and painted.
+void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+  const int x0 = MAX(static_cast<int>(std::floor(cx0)) - x, 0), y0 = MAX(static_cast<int>(std::floor(cy0)) - y, 0);
+  const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
+  if (x1 <= x0 || y1 <= y0) return;
+  GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
+  gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
   cairo_paint(cr);
+  g_object_unref(part);
 }
 
-void queue_redraw() {
-  if (drawing_area) gtk_widget_queue_draw(drawing_area);
+// The part of the drawing area that lies on the screen, in its own coordinates; a
+// window as large as a big picture is mostly off the screen. False when nothing of
+// it is on the screen or it is not shown.
+bool visible_rect(GdkRectangle *r) {
+  if (!drawing_area) return false;
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  if (!win) return false;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(win, &ox, &oy);
+  GtkAllocation alloc;
+  gtk_widget_get_allocation(drawing_area, &alloc);
+  // gdk_window_get_origin gives the widget's own window when it has one, else its
+  // parent's: take the allocation off in that case.
+  if (!gtk_widget_get_has_window(drawing_area)) {
+    ox += alloc.x;
+    oy += alloc.y;
+  }
+  GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  const int x0 = MAX(0, -ox), y0 = MAX(0, -oy);
+  const int x1 = MIN(alloc.width, sw - ox), y1 = MIN(alloc.height, sh - oy);
+  if (x1 <= x0 || y1 <= y0) return false;
+  *r = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+// Queues a redraw of the part of the drawing area on the screen.
+void queue_visible_redraw() {
+  GdkRectangle r;
+  if (visible_rect(&r)) gtk_widget_queue_draw_area(drawing_area, r.x, r.y, r.width, r.height);
 }
 
 void allocation_of_area(int *w, int *h) {
@@ -107,7 +136,6 @@ void recentre() {
 }  // namespace
 
 void tinto_view_shown() {
-  surface_stale = true;
   set_shown(nullptr);
   recentre();
   queue_redraw();
@@ -115,6 +143,13 @@ void tinto_view_shown() {
 
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {
   ImageInfo *ii = get_image_info();
+  // A resize invalidates the whole window, also where it reaches beyond the screen:
+  // only the part on the screen is painted.
+  GdkRectangle on_screen;
+  if (visible_rect(&on_screen)) {
+    cairo_rectangle(cr, on_screen.x, on_screen.y, on_screen.width, on_screen.height);
+    cairo_clip(cr);
+  }
   if (drawing_area) {
     gtk_render_background(gtk_widget_get_style_context(drawing_area), cr, 0, 0, aw, ah);
   } else {
@@ -166,9 +201,8 @@ void redraw_image(GdkPixbuf *pbuf) {
     tinto_view_shown();
     return;
   }
-  surface_stale = true;  // its pixels may have changed since it was last drawn
   set_shown(pbuf);
-  queue_redraw();
+  queue_visible_redraw();
 }
 
 void draw_clip_rect_area() { queue_redraw(); }
@@ -186,7 +220,10 @@ void view_zoom(GtkMenuItem *, const char *percent_text) {
   int w, h;
   zoomed_size(z, gdk_pixbuf_get_width(ii->pbuf), gdk_pixbuf_get_height(ii->pbuf), &w, &h);
   if (w <= 0 || h <= 0) return;  // nothing to show at that size
-  GdkPixbuf *view = gdk_pixbuf_scale_simple(ii->pbuf, w, h, GDK_INTERP_BILINEAR);
+  // At the picture's own size the bilinear copy has the very same pixels; a plain
+  // copy makes them without the filter's work.
+  const bool same_size = w == gdk_pixbuf_get_width(ii->pbuf) && h == gdk_pixbuf_get_height(ii->pbuf);
+  GdkPixbuf *view = same_size ? gdk_pixbuf_copy(ii->pbuf) : gdk_pixbuf_scale_simple(ii->pbuf, w, h, GDK_INTERP_BILINEAR);
   if (!view) return;
   if (ii->view_pbuf) g_object_unref(ii->view_pbuf);
   ii->view_pbuf = view;

@@ -67,6 +67,17 @@ bool check_previous(const char *text, size_t p, std::string_view s) {
   return true;
 }
 
+bool class_reference_before(const char *text, size_t p) {
+  // "class " occupies p-6 .. p-1.
+  if (p < 8) return false;
+  size_t k = p - 6;  // the "c"
+  if (text[k - 1] == ':' && text[k - 2] == ':') return true;
+  size_t end = k;  // one past the white space before "class"
+  while (end > 0 && space_char(text[end - 1])) --end;
+  if (end == k || !check_previous(text, end, "new")) return false;
+  return end == 3 || (!ident_char(text[end - 4]) && text[end - 4] != '$');
+}
+
 bool non_letter_before(const char *text, size_t p, std::string_view s) {
   if (p < s.size() + 1) return false;
   char before = text[p - s.size() - 1];
@@ -294,8 +305,9 @@ class Scanner {
       in_double_quote_ = true;
       return;
     }
-    // A comment starts on the character after its opener.
-    if (before(i, '/', '/')) {
+    // A comment starts on the character after its opener; an empty one ("//" at the
+    // end of its line) ends at that same line feed, which is then code.
+    if (before(i, '/', '/') && c != '\n') {
       in_line_comment_ = true;
       return;
     }
@@ -306,7 +318,7 @@ class Scanner {
 
     // Classes.
     bool ident = ident_char(c);
-    if (keyword_before(i, "class ")) {
+    if (keyword_before(i, "class ") && !class_reference_before(text_, i)) {
       class_keyword_ = true;
       if (ident) {
         class_start_ = i;

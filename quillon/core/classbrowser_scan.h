@@ -61,6 +61,9 @@ bool check_previous(const char *text, size_t p, std::string_view s);
 // True when at least |s|+1 characters precede p and the character before the |s|
 // characters ending at p is neither an identifier character nor "$".
 bool non_letter_before(const char *text, size_t p, std::string_view s);
+// True when the "class " ending at p names no new class: it follows "::" directly
+// (Foo::class) or the word "new" and white space (an anonymous class).
+bool class_reference_before(const char *text, size_t p);
 // Copy of the path with every run of "/" collapsed into one.
 std::string strip_double_slashes(std::string_view path);
 

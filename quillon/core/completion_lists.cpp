@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "data_folders.h"
+
 namespace {
 
 // The buffer one API line is read into, terminating null included.
@@ -93,7 +95,6 @@ std::vector<std::string> api_file_candidates() {
   if (override_path && *override_path) paths.emplace_back(override_path);
   paths.emplace_back("/usr/share/quillon/php-quillon.api");
   paths.emplace_back("/usr/local/share/quillon/php-quillon.api");
-  paths.emplace_back(QUILLON_DATADIR "/php-quillon.api");
-  paths.emplace_back(QUILLON_BUILD_DATADIR "/php-quillon.api");
+  for (const std::string &data : quillon_data_folders()) paths.push_back(data + "/php-quillon.api");
   return paths;
 }

@@ -292,6 +292,19 @@ gint config_get_int(const char *path_text, gboolean *was_default) {
   return value;
 }
 
+gint config_get_int_in_range(const char *path_text, gint min, gint max, gboolean *was_default) {
+  const ConfigPath path = config_parse_path(path_text, true);
+  const std::string *stored = config_lookup(path);
+  gint value = 0;
+  if (stored != nullptr && parse_int(*stored, &value) && value >= min && value <= max) {
+    set_flag(was_default, FALSE);
+    return value;
+  }
+  set_flag(was_default, TRUE);
+  if (!path.has_default || !parse_int(path.default_value, &value)) value = 0;
+  return value;
+}
+
 gboolean config_get_bool(const char *path_text, gboolean *was_default) {
   const ConfigPath path = config_parse_path(path_text, true);
   const std::string *stored = config_lookup(path);

@@ -24,6 +24,9 @@
 
 // Reads. `was_default`, when given, is set to TRUE when the default was used.
 gint config_get_int(const char *path, gboolean *was_default = nullptr);
+// As config_get_int, but a stored value outside [min, max] counts as missing: the
+// default of the path is returned instead.
+gint config_get_int_in_range(const char *path, gint min, gint max, gboolean *was_default = nullptr);
 gboolean config_get_bool(const char *path, gboolean *was_default = nullptr);
 // Returns a fresh copy that the caller frees with g_free. A path without a default
 // yields NULL for a missing key.

@@ -69,11 +69,22 @@ erange:
   return nullptr;
 }
 
+gchar *rel2abs_new(const char *path, const char *base) {
+  // The result is never longer than base, "/" and path together.
+  size_t size = strlen(base) + strlen(path) + 2;
+  gchar *result = static_cast<gchar *>(g_malloc(size));
+  if (!g_rel2abs(path, base, result, size)) {
+    g_free(result);
+    return nullptr;
+  }
+  return result;
+}
+
 gchar *convert_to_full_in(const gchar *name, const gchar *cwd) {
   if (strstr(name, "://")) return g_strdup(name);
-  char buffer[2048];
-  if (!g_rel2abs(name, cwd, buffer, sizeof buffer)) return nullptr;
-  return g_strconcat("file://", buffer, nullptr);
+  g_autofree gchar *absolute = rel2abs_new(name, cwd);
+  if (!absolute) return nullptr;
+  return g_strconcat("file://", absolute, nullptr);
 }
 
 gchar *convert_to_full(const gchar *name) {

@@ -16,9 +16,13 @@
 // or ERANGE (the result with its terminating null does not fit).
 char *g_rel2abs(const char *path, const char *base, char *result, size_t size);
 
+// `path` made absolute against the absolute directory `base`, newly allocated, as
+// long as it comes out; NULL only when `base` is not absolute.
+gchar *rel2abs_new(const char *path, const char *base);
+
 // The full name of `name`: unchanged when it contains "://", otherwise "file://"
-// followed by the name made absolute against `cwd` (a buffer of 2048 bytes; NULL
-// when it does not fit). convert_to_full uses the current directory.
+// followed by the name made absolute against `cwd` (NULL when `cwd` is not
+// absolute). convert_to_full uses the current directory.
 gchar *convert_to_full_in(const gchar *name, const gchar *cwd);
 gchar *convert_to_full(const gchar *name);
 

@@ -52,8 +52,12 @@ std::string syntax_row_last_word(const std::string &row) {
 gboolean syntax_row_has_space(const std::string &row) { return row.find(' ') != std::string::npos; }
 
 gint syntax_line_number(const std::string &word) {
-  const char *p = word.c_str();
+  // Only a word of digits alone is a number: the success line and "Errors parsing"
+  // end with the file's name, whose last word may begin with digits ("copy 2.php").
   long long value = 0;
-  while (*p >= '0' && *p <= '9' && value <= G_MAXINT) value = value * 10 + (*p++ - '0');
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+    if (value <= G_MAXINT) value = value * 10 + (c - '0');
+  }
   return value > G_MAXINT ? G_MAXINT : static_cast<gint>(value);
 }

@@ -25,7 +25,8 @@ std::vector<std::string> syntax_output_rows(const std::string &output);
 std::string syntax_row_last_word(const std::string &row);
 // Whether the row has a space (a row without one names no line).
 gboolean syntax_row_has_space(const std::string &row);
-// The decimal number at the start of `word`; 0 when there is none.
+// The decimal number that `word` is; 0 when it is not one (also when it only begins
+// with digits, as the last word of a file name may).
 gint syntax_line_number(const std::string &word);
 
 #endif

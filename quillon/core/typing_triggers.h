@@ -7,7 +7,12 @@
 
 #include <string_view>
 
-// Style numbers of the HTML/PHP lexer in which typing offers nothing.
+// The HTML/PHP lexer's styles of PHP code: 118 to 127, and 104 for a variable
+// inside a string.
+constexpr int kStylePhpFirst = 118;
+constexpr int kStylePhpLast = 127;
+constexpr int kStylePhpComplexVariable = 104;
+// Those in which typing offers nothing.
 constexpr int kStylePhpDoubleQuoted = 119;
 constexpr int kStylePhpSingleQuoted = 120;
 constexpr int kStylePhpComment = 124;

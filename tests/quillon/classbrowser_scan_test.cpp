@@ -85,6 +85,14 @@ const ScanCase scan_cases[] = {
     {"unbalanced_close_brace_ends_class_early",
      "<?php\n}\nclass A {\nfunction m() {}\nfunction n() {}\n}\n", {"class A:3", "A::m():4", "n():5"}},
     {"zero_byte_ends_the_scan", with_zero_byte("<?php\nfunction a() {}\n", "function b() {}\n"), {"a():2"}},
+    {"class_constant_declares_nothing", "<?php\n$n = Foo::class ;\nreturn 1;\nfunction f() {}\n", {"f():4"}},
+    {"anonymous_class_declares_nothing",
+     "<?php\n$o = new class {\n function m() {}\n};\n$p = NEW \t\n class (1) {};\nfunction g() {}\n",
+     {"m():3", "g():7"}},
+    {"class_after_a_longer_name_ending_in_new_declares", "<?php\nrenew class A {}\n", {"class A:2"}},
+    {"class_after_single_colon_declares", "<?php\nx: class B {}\n", {"class B:2"}},
+    {"empty_line_comment_ends_at_its_own_line_end", "<?php\n//\nfunction a() {}\n//\r\nfunction b() {}\n",
+     {"a():3", "b():5"}},
     {"interface_methods_without_body", "<?php\nclass I {\n function a($x);\n function b();\n}\n",
      {"class I:2", "I::a($x):3", "I::b():4"}},
 };
@@ -157,10 +165,10 @@ class ReferenceScanner {
     bool bs = i > 0 && t_[i - 1] == '\\';
     if (c == '\'' && !bs) { sq_ = true; return; }
     if (c == '"' && !bs) { dq_ = true; return; }
-    if (two_before(i, "//")) { lc_ = true; return; }
+    if (two_before(i, "//") && c != '\n') { lc_ = true; return; }
     if (two_before(i, "/*")) { bc_ = true; return; }
     bool id = is_identifier_char(c);
-    if (keyword(i, "class ")) {
+    if (keyword(i, "class ") && !class_reference_before(t_, i)) {
       ckw_ = true;
       if (id) { cstart_ = i; cget_ = true; ckw_ = false; }
     } else if (id && ckw_ && !cget_) {
@@ -206,7 +214,7 @@ TEST(ScannerAgreesWithReference, OnRandomTextBuiltFromTheScannersTokens) {
       "<?", "<?php\n", "?>", "class ", "Class ", "CLASS\t", "function ", "FUNCTION ", "myclass ", "$class ",
       " ", "  ", "\t", "\n", "\r\n", "{", "}", "(", ")", "'", "\"", "\\", "//", "/*", "*/", "*", "/",
       "#", "$", "&", "foo", "A", "_x9", "s", "n", "o", "ss", "On", "unction ", "xclass ", ";", "=", "->",
-      "array(", "?", ">", "<", "Bar{"};
+      "array(", "?", ">", "<", "Bar{", "::", "new ", "NeW\t", "renew ", ":"};
   const size_t n_tokens = sizeof(tokens) / sizeof(tokens[0]);
   GRand *rand = g_rand_new_with_seed(20261222);
   for (int doc = 0; doc < 4000; ++doc) {

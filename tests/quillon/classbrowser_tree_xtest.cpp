@@ -347,6 +347,78 @@ TEST_F(ClassBrowserTest, DoubleClickPutsTheCaretOnTheRowsLine) {
   EXPECT_EQ(current_line(), 2);
 }
 
+// A double click into a file not yet open shows the row's line once the tab is
+// shown, long lines wrapped above it included.
+TEST_F(ClassBrowserTest, DoubleClickIntoAFileNotYetOpenShowsTheLine) {
+  write_file(path("near.php"), "<?php\nfunction near() {}\n");
+  std::string far = "<?php\n";
+  for (int i = 2; i < 402; ++i) far += "// " + std::string(size_t(i % 7) * 60, 'w') + " filler\n";
+  far += "function faraway() {}\n";
+  write_file(path("far.php"), far);
+  ASSERT_NE(open(path("near.php")), nullptr);
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("faraway()", &iter));
+  gtk_tree_selection_select_iter(main_window.classbrowser_selection, &iter);
+  GdkEventButton twice = button_event(GDK_2BUTTON_PRESS);
+  treeview_double_click(main_window.classbrowser_view, &twice, nullptr);
+  ASSERT_TRUE(settle());
+  suite_test::drain_events();
+  GtkScintilla *sci = GTK_SCINTILLA(main_window.current_editor->scintilla);
+  ASSERT_EQ(current_line(), 402);
+  // Once laid out (the widget has its height), the caret's line is on screen.
+  auto caret_shown = [&] {
+    const gint shown_from = gtk_scintilla_get_first_visible_line(sci);
+    const gint caret_row = gtk_scintilla_visible_from_doc_line(sci, 401);
+    return gtk_widget_get_allocated_height(GTK_WIDGET(sci)) > 1 && caret_row >= shown_from &&
+           caret_row < shown_from + gtk_scintilla_lines_on_screen(sci);
+  };
+  EXPECT_TRUE(suite_test::iterate_until(caret_shown, 3000))
+      << "first visible " << gtk_scintilla_get_first_visible_line(sci) << ", caret row "
+      << gtk_scintilla_visible_from_doc_line(sci, 401);
+  // It stays there while the rest of the text is laid out.
+  suite_test::drain_events();
+  EXPECT_TRUE(caret_shown());
+}
+
+// Files opened together (the command line, the Open dialog) read their folders
+// once: one update for all of them, with every file's rows.
+TEST_F(ClassBrowserTest, FilesOpenedTogetherShareOneUpdate) {
+  write_file(path("a.php"), "<?php\nfunction a() {}\n");
+  write_file(path("b.php"), "<?php\nfunction b() {}\n");
+  write_file(path("c.php"), "<?php\nfunction c() {}\n");
+  std::vector<std::string> names = {"quillon", path("a.php"), path("b.php"), path("c.php")};
+  std::vector<char *> argv;
+  for (std::string &name : names) argv.push_back(&name[0]);
+  argv.push_back(nullptr);
+  const unsigned before = classbrowser_updates_run();
+  main_window_open_command_line_files(argv.data(), 4);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 3u);
+  EXPECT_EQ(classbrowser_updates_run() - before, 1u);
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"a()@2", "b()@2", "c()@2"}));
+
+  close_all_tabs();
+  const unsigned again = classbrowser_updates_run();
+  open_file_ok({path("a.php"), path("c.php")});
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(classbrowser_updates_run() - again, 1u);
+}
+
+// After Rename the old name's records leave the tree; the new name's take their place.
+TEST_F(ClassBrowserTest, RenameDropsTheOldNamesRows) {
+  write_file(path("old.php"), "<?php\nclass Kept {\n function m() {}\n}\nfunction f() {}\n");
+  ASSERT_NE(open(path("old.php")), nullptr);
+  GtkTreeIter iter;
+  ASSERT_TRUE(find_row("f()", &iter));
+  rename_file(full(path("new.php")).c_str());
+  ASSERT_TRUE(settle());
+  suite_test::drain_events();
+  EXPECT_FALSE(file_exists(path("old.php")));
+  EXPECT_EQ(tree_lines(), (std::vector<std::string>{"Kept@2", "  m()@3", "f()@5"}));
+  for (const auto &f : classbrowser_lists().functionlist())
+    EXPECT_EQ(f->filename.find("old.php"), std::string::npos) << f->filename;
+}
+
 TEST_F(ClassBrowserTest, LabelNamesTheWholePathWhenOnlyOneFileHasFunctions) {
   write_file(path("a.php"), "<?php\nfunction only() {}\n");
   open(path("a.php"));

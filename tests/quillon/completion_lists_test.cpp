@@ -16,6 +16,7 @@
 #include "completion.h"
 #include "completion_lists.h"
 #include "keywords.h"
+#include "suite_paths.h"
 #include "typing_triggers.h"
 
 namespace {
@@ -153,12 +154,13 @@ TEST(ApiFileCandidates, OverrideFirstThenFixedPathsThenThisBuild) {
   const std::vector<std::string> with = api_file_candidates();
   g_unsetenv("QUILLON_API_FILE");
   const std::vector<std::string> without = api_file_candidates();
+  // This test program runs from the build tree: its own prefix, then the build tree.
   ASSERT_EQ(with.size(), 5u);
   EXPECT_EQ(with[0], "/tmp/mine.api");
   EXPECT_EQ(with[1], "/usr/share/quillon/php-quillon.api");
   EXPECT_EQ(with[2], "/usr/local/share/quillon/php-quillon.api");
-  EXPECT_EQ(with[3], QUILLON_DATADIR "/php-quillon.api");
-  EXPECT_EQ(with[4], QUILLON_BUILD_DATADIR "/php-quillon.api");
+  EXPECT_EQ(with[3], suite_installed_datadir() + "/quillon/php-quillon.api");
+  EXPECT_EQ(with[4], suite_build_root() + "/data/quillon/php-quillon.api");
   EXPECT_EQ(std::vector<std::string>(with.begin() + 1, with.end()), without);
 }
 
@@ -185,7 +187,8 @@ TEST(FunctionListPrepare, ReadsTheFileTheVariableNamesElseTheNextPlace) {
 
 // The file the build generated from this machine's PHP interpreter.
 TEST(GeneratedApiFile, EveryLineHasFourFieldsSortedByName) {
-  std::FILE *file = std::fopen(QUILLON_BUILD_DATADIR "/php-quillon.api", "r");
+  const std::string built = suite_build_root() + "/data/quillon/php-quillon.api";
+  std::FILE *file = std::fopen(built.c_str(), "r");
   ASSERT_NE(file, nullptr);
   const std::vector<std::string> lines = api_read_lines(file);
   std::fclose(file);

@@ -10,6 +10,7 @@
 
 #include "editor_test_fixture.h"
 #include "find_replace.h"
+#include "help_tab_fixture.h"
 #include "replace_all.h"
 
 namespace {
@@ -144,6 +145,28 @@ TEST_F(FindReplaceTest, FindNeedsAnEditingTab) {
   EXPECT_EQ(replace_dialog.window, nullptr);
 }
 
+// A help tab has no editing widget: Find is not offered there, and the buttons of
+// windows opened before do nothing while it is current.
+TEST_F(FindReplaceTest, HelpTabIsNeitherSearchedNorChanged) {
+  set_text(editor, "a a");
+  open_find("a");
+  open_replace("a", "b");
+  g_setenv("QUILLON_MANUAL_DIR", TEST_SOURCE_DIR "/manual", TRUE);
+  Editor *help = help_test::help_tab("strlen");
+  g_unsetenv("QUILLON_MANUAL_DIR");
+  ASSERT_NE(help, nullptr);
+  find_destroy(nullptr, nullptr);
+  on_find1_activate(nullptr, nullptr);
+  EXPECT_EQ(find_dialog.window, nullptr);
+  on_replace1_activate(nullptr, nullptr);
+  ASSERT_NE(replace_dialog.window, nullptr);
+  replace_clicked(nullptr, nullptr);
+  replace_all_clicked(nullptr, nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(replace_dialog.window));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(text_of(editor), "a a");
+}
+
 // ---------------------------------------------------------------- Find
 
 TEST_F(FindReplaceTest, FindWholeDocumentThenGoesOnFromTheCursorUntilNotFound) {
@@ -276,6 +299,33 @@ TEST_F(FindReplaceTest, PromptAnswers) {
   }
 }
 
+// The question runs the main loop, in which a name handed over by a later start can
+// open another tab and make it current: the answer belongs to the match that was
+// asked about, so the sequence ends without touching the other tab.
+TEST_F(FindReplaceTest, APromptAnsweredAfterAnotherTabBecameCurrentEndsTheSequence) {
+  set_text(editor, "a a a");
+  open_replace("a", "b", {}, true);
+  Editor *other = nullptr;
+  dialogs_set_hook([&](const DialogRequest &request) {
+    asked.push_back(request);
+    if (request.kind == DialogKind::Question && !other) {
+      EXPECT_EQ(1, tab_create_new(KIND_PLAIN, nullptr));
+      other = main_window.current_editor;
+      set_text(other, "a");
+      gtk_scintilla_goto_pos(GTK_SCINTILLA(other->scintilla), 0);
+      return DialogAnswer{DIALOG_YES, {}};
+    }
+    return DialogAnswer{};
+  });
+  replace_clicked(nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, editor);
+  EXPECT_EQ(text_of(other), "a");
+  EXPECT_EQ(text_of(editor), "a a a");
+  EXPECT_EQ(count_asked(DialogKind::Question), 1u);
+  EXPECT_TRUE(messages().empty());
+}
+
 // ---------------------------------------------------------------- Replace All
 
 TEST_F(FindReplaceTest, ReplaceAllCountsAndMessages) {
@@ -349,6 +399,21 @@ TEST_F(FindReplaceTest, OneUndoTakesBackAWholeReplaceAll) {
   EXPECT_EQ(text_of(editor), "before one one one");
   gtk_scintilla_redo(sci());
   EXPECT_EQ(text_of(editor), "before two two two");
+}
+
+// The count message runs the main loop too; closing the main window meanwhile closes
+// every tab, and the caret of the closed tab is not moved back afterwards.
+TEST_F(FindReplaceTest, ReplaceAllSurvivesItsTabClosingDuringTheMessage) {
+  set_text(editor, "a a a");
+  open_replace("a", "b");
+  dialogs_set_hook([&](const DialogRequest &request) {
+    asked.push_back(request);
+    if (request.kind == DialogKind::Info) close_all_tabs();
+    return DialogAnswer{};
+  });
+  replace_all_clicked(nullptr, nullptr);
+  EXPECT_EQ(messages(), std::vector<std::string>{"3 occurences of a found, all replaced."});
+  EXPECT_EQ(main_window.current_editor, nullptr);
 }
 
 // ---------------------------------------------------------------- against the plain loop

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "editor_test_fixture.h"
@@ -41,18 +42,21 @@ inline Editor *help_tab(const std::string &topic) {
 }
 
 // Asks the page's process whether it has a selection to copy: 1 yes, 0 no, -1 no
-// answer in time. Everything sent to the view before has been handled by then.
-inline int page_can_copy(Editor *editor) {
-  int answer = -1;
+// answer within `timeout_ms`. Everything sent to the view before has been handled
+// by then. The answer may still come after the wait gave up, so the callback owns
+// the place it writes to (shared with this wait), never this stack frame.
+inline int page_can_copy(Editor *editor, int timeout_ms = 20000) {
+  auto answer = std::make_shared<int>(-1);
   webkit_web_view_can_execute_editing_command(
       view_of(editor), WEBKIT_EDITING_COMMAND_COPY, nullptr,
       [](GObject *source, GAsyncResult *result, gpointer data) {
-        *static_cast<int *>(data) = webkit_web_view_can_execute_editing_command_finish(
-            WEBKIT_WEB_VIEW(source), result, nullptr);
+        std::unique_ptr<std::shared_ptr<int>> slot(static_cast<std::shared_ptr<int> *>(data));
+        **slot = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source),
+                                                                    result, nullptr);
       },
-      &answer);
-  suite_test::iterate_until([&] { return answer >= 0; }, 20000);
-  return answer;
+      new std::shared_ptr<int>(answer));
+  suite_test::iterate_until([&] { return *answer >= 0; }, timeout_ms);
+  return *answer;
 }
 
 inline std::string clipboard_text() {

@@ -290,6 +290,16 @@ TEST_F(HighlightTest, FoldPointsExistExceptInCssAndSql) {
   }
 }
 
+// Another language on the same text starts from clean styling: the fold points of
+// the previous lexer do not linger in a language without folding.
+TEST_F(HighlightTest, AnotherLanguageDropsTheOldFoldPoints) {
+  gtk_scintilla_set_text(sci(), "<?php\nfunction f() {\n  return 1;\n}\n?>\n");
+  tab_php_set_lexer(&editor);
+  ASSERT_TRUE(has_fold_point());
+  tab_css_set_lexer(&editor);
+  EXPECT_FALSE(has_fold_point());
+}
+
 TEST_F(HighlightTest, APhpPageIsColouredWithTheDefaultSettings) {
   preferences = Preferences{};
   for (const PreferencesStyleElement &e : preferences_style_elements) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "editing_behaviours.h"
 #include "editor_test_fixture.h"
@@ -52,6 +54,24 @@ class KeyboardMacroTest : public EditorFolderTest {
     gtk_scintilla_set_sel(sci(editor), anchor, caret);
   }
 
+  // Presses one key (by its key value) in the component.
+  static void press(Editor *editor, guint keyval) {
+    GtkWidget *inner = gtk_bin_get_child(GTK_BIN(editor->scintilla));
+    gtk_widget_grab_focus(inner);
+    GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(inner)));
+    event->key.keyval = keyval;
+    const gunichar c = gdk_keyval_to_unicode(keyval);
+    gchar buffer[8] = {0};
+    if (c >= 0x20 && c < 0x7f) buffer[0] = static_cast<gchar>(c);
+    event->key.string = g_strdup(buffer);
+    event->key.length = static_cast<gint>(strlen(buffer));
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(inner, event);
+    gdk_event_free(event);
+  }
+
   // Types text into the component as a key press each, the way the user does.
   static void type(Editor *editor, const std::string &text) {
     GtkWidget *inner = gtk_bin_get_child(GTK_BIN(editor->scintilla));
@@ -88,6 +108,38 @@ TEST_F(KeyboardMacroTest, TypedTextReplayedOverASelectionReplacesIt) {
   EXPECT_EQ("one TWO three", text_of(editor));
 }
 
+TEST_F(KeyboardMacroTest, KeysPressedWhileRecordingReplayOnce) {
+  // Keys the component maps to commands, pressed as the user does: each must come
+  // back once on replay, not once as the command and again as the text it typed.
+  const struct {
+    const char *name;
+    std::vector<guint> keys;
+    const char *typed;
+  } cases[] = {
+      {"Return", {GDK_KEY_x, GDK_KEY_Return, GDK_KEY_y}, "x\ny"},
+      {"Tab", {GDK_KEY_Tab, GDK_KEY_z}, "\tz"},
+      {"BackSpace", {GDK_KEY_a, GDK_KEY_b, GDK_KEY_BackSpace}, "a"},
+      {"Left", {GDK_KEY_a, GDK_KEY_Left, GDK_KEY_b}, "ba"},
+  };
+  for (const auto &c : cases) {
+    Editor *editor = new_tab("");
+    g_signal_handlers_block_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                    nullptr);
+    keyboard_macro_startstop(nullptr, nullptr);
+    for (guint key : c.keys) press(editor, key);
+    keyboard_macro_startstop(nullptr, nullptr);
+    const std::string typed = text_of(editor);
+    ASSERT_EQ(c.typed, typed) << c.name;
+    put(editor, "", 0, 0);
+    keyboard_macro_playback(nullptr, nullptr);
+    EXPECT_EQ(typed, text_of(editor)) << c.name;
+    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                      nullptr);
+    gtk_scintilla_set_save_point(sci(editor));
+    close_all_tabs();
+  }
+}
+
 TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   using Command = void (*)(GtkScintilla *);
   const struct {
@@ -121,14 +173,12 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   for (const auto &c : commands) {
     put(editor, text, anchor, caret);
     keyboard_macro_startstop(nullptr, nullptr);
-    // The commands alone, as they are recorded: a line break recorded as the text
-    // "\n" is replayed without the indentation typing adds after it.
+    // The commands alone, without the typing behaviours (the indentation after a
+    // line break, in both runs alike; see ReplayedLineBreakIndentsOnce).
     g_signal_handlers_block_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
                                     nullptr);
     c.command(sci(editor));
     c.command(sci(editor));
-    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
-                                      nullptr);
     // The component does not report every command (zooming, for one): those are
     // handed to the recorder as it would report them.
     if (!editor->macro_events)
@@ -141,6 +191,8 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
     put(editor, text, anchor, caret);
     keyboard_macro_playback(nullptr, nullptr);
     suite_test::drain_events();
+    g_signal_handlers_unblock_by_func(editor->scintilla, reinterpret_cast<gpointer>(char_added),
+                                      nullptr);
     EXPECT_EQ(direct, state_of(editor)) << c.name;
   }
 
@@ -157,6 +209,65 @@ TEST_F(KeyboardMacroTest, EveryReplayedCommandDoesWhatItDidWhenRecorded) {
   keyboard_macro_playback(nullptr, nullptr);
   EXPECT_TRUE(suite_test::iterate_until([&] { return text_of(editor) == "xyxy"; }))
       << text_of(editor);
+}
+
+// With the typing behaviours on, as the user has them: the indentation a line
+// break gets is typed again by the replayed line break, not lost, and a line end
+// of two characters comes back as one, in every end-of-line mode.
+TEST_F(KeyboardMacroTest, ReplayedLineBreakIndentsOnce) {
+  const struct {
+    const char *name;
+    gint eol_mode;
+  } modes[] = {{"LF", 2}, {"CRLF", 0}, {"CR", 1}};
+  for (const auto &m : modes) {
+    Editor *editor = new_tab("");
+    gtk_scintilla_set_e_o_l_mode(sci(editor), m.eol_mode);
+    put(editor, "x\n    a", 7, 7);
+    keyboard_macro_startstop(nullptr, nullptr);
+    press(editor, GDK_KEY_Return);
+    press(editor, GDK_KEY_b);
+    keyboard_macro_startstop(nullptr, nullptr);
+    suite_test::drain_events();
+    const std::string typed = text_of(editor);
+    ASSERT_NE(std::string::npos, typed.find_first_of("\r\n")) << m.name;
+    // The line break was indented like the line above (on a line after the first,
+    // where typing indents).
+    ASSERT_TRUE(g_str_has_suffix(typed.c_str(), "\tb") || g_str_has_suffix(typed.c_str(), "    b"))
+        << m.name << ": " << typed;
+    EXPECT_EQ(2u, g_slist_length(editor->macro_events)) << m.name;
+
+    put(editor, "x\n    a", 7, 7);
+    keyboard_macro_playback(nullptr, nullptr);
+    suite_test::drain_events();
+    EXPECT_EQ(typed, text_of(editor)) << m.name;
+    gtk_scintilla_set_save_point(sci(editor));
+    close_all_tabs();
+  }
+}
+
+// The component pastes when the clipboard answers, on the main loop: a replayed
+// paste must still land before the commands recorded after it and belong to the
+// playback's one undo step.
+TEST_F(KeyboardMacroTest, ReplayedPasteKeepsItsPlaceAndItsUndoStep) {
+  Editor *editor = new_tab("");
+  put(editor, "ab", 0, 2);
+  keyboard_macro_startstop(nullptr, nullptr);
+  gtk_scintilla_copy(sci(editor));
+  gtk_scintilla_line_end(sci(editor));
+  gtk_scintilla_paste(sci(editor));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return text_of(editor) == "abab"; }));
+  gtk_scintilla_replace_sel(sci(editor), "Z");
+  keyboard_macro_startstop(nullptr, nullptr);
+  ASSERT_EQ("ababZ", text_of(editor));
+
+  put(editor, "xy", 0, 2);
+  gtk_scintilla_empty_undo_buffer(sci(editor));
+  keyboard_macro_playback(nullptr, nullptr);
+  suite_test::iterate_until([&] { return text_of(editor) == "xyxyZ"; });
+  suite_test::drain_events();
+  EXPECT_EQ("xyxyZ", text_of(editor));
+  gtk_scintilla_undo(sci(editor));
+  EXPECT_EQ("xy", text_of(editor));
 }
 
 TEST_F(KeyboardMacroTest, AnEmptyRecordingDiscardsTheOldMacro) {

@@ -13,6 +13,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "editor_test_fixture.h"
@@ -366,3 +367,51 @@ TEST_F(ManualBrowserTest, GeneratedReferenceFoundForStrlenWithoutAManual) {
 }
 
 }  // namespace
+
+// Copy, and the tab closed before the page answers: the request keeps the view
+// until the answer comes, and then the view goes. Nothing crashes, and the clipboard
+// holds what it held or the page's text whole.
+TEST_F(ManualBrowserTest, CopyAnsweredAfterTheTabClosedIsHarmless) {
+  Editor *help = help_tab("strlen");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "before", -1);
+  webkit_web_view_execute_editing_command(view_of(help), WEBKIT_EDITING_COMMAND_SELECT_ALL);
+  // Set when the view is finalized; the flag outlives this test if the view does.
+  auto gone = std::make_shared<bool>(false);
+  g_object_weak_ref(
+      G_OBJECT(help->help_view),
+      [](gpointer data, GObject *) {
+        std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool> *>(data));
+        **flag = true;
+      },
+      new std::shared_ptr<bool>(gone));
+  on_copy1_activate(nullptr, nullptr);
+  close_all_tabs();
+
+  ASSERT_TRUE(suite_test::iterate_until([&] { return *gone; }, 20000));
+  suite_test::drain_events();
+  const std::string now = clipboard_text();
+  EXPECT_TRUE(now == "before" || (now.find("Get string length") != std::string::npos &&
+                                  now.find("Counts bytes, not characters.") != std::string::npos))
+      << now;
+}
+
+// Asks the page and gives up at once, as a wait that times out on a loaded machine
+// does; then fills the stack where that wait's frame was.
+void ask_and_give_up(Editor *editor) { EXPECT_EQ(page_can_copy(editor, 0), -1); }
+void overwrite_the_stack() {
+  volatile char area[4096];
+  for (size_t i = 0; i < sizeof area; ++i) area[i] = 0x55;
+}
+
+// The answer that comes after its wait gave up lands in memory of its own, not in
+// the returned frame (the sanitizer build reports a write there).
+TEST_F(ManualBrowserTest, AnAnswerAfterTheWaitGaveUpIsHarmless) {
+  Editor *help = help_tab("strlen");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
+  ask_and_give_up(help);
+  overwrite_the_stack();
+  EXPECT_TRUE(round_trip(help));
+}

@@ -183,6 +183,37 @@ TEST_F(PluginTest, EachTypeGetsItsArgumentAsOneVectorElement) {
   }
 }
 
+// A plug-in that reads its standard input must not wait on the editor's (a
+// terminal, or a pipe that never closes): it reads /dev/null, at the type query
+// and when run.
+TEST_F(PluginTest, StandardInputIsDevNull) {
+  // The editor's own standard input holds text: a plug-in that inherited it would
+  // read that text instead of nothing.
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ASSERT_EQ(6, write(fds[1], "leaked", 6));
+  close(fds[1]);
+  const int saved = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  close(fds[0]);
+  // At the type query the plug-in answers what it read (nothing gives SELECTION);
+  // when run it shows where its input comes from and what it read.
+  const std::string file = user_folder + "/reader";
+  write_file(file,
+             "#!/bin/sh\ninput=$(cat)\nif [ \"$1\" = -type ]; then printf '%s' \"$input\"; exit 0; fi\n"
+             "printf 'MESSAGE\\n%s[%s]' \"$(readlink /proc/self/fd/0)\" \"$input\"\n");
+  chmod(file.c_str(), 0755);
+  untitled_with("", 0, 0);
+  run("reader");
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  ASSERT_EQ(1u, plugin_list().size());
+  EXPECT_EQ(PLUGIN_TYPE_SELECTION, plugin_list()[0].type);
+  const auto shown = infos();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ("/dev/null[]", shown[0].text);
+}
+
 TEST_F(PluginTest, OpenNamesTheFileExactlyAsPrinted) {
   const std::string file = path("target.php");
   write_file(file, "<?php echo 1;\n");

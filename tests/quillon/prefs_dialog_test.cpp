@@ -14,6 +14,7 @@
 #include "highlighting.h"
 #include "keyboard_macro.h"
 #include "preferences_dialog.h"
+#include "syntax_check.h"
 #include "templates.h"
 
 namespace {
@@ -462,6 +463,92 @@ TEST_F(PreferencesDialogTest, ForcedLanguageIsReconfiguredButNotRehighlighted) {
   EXPECT_EQ(gtk_scintilla_style_get_fore(sci_of(notes), 1), initial.html_tag_fore);
   EXPECT_EQ(gtk_scintilla_get_edge_column(sci_of(page)), 100);
   EXPECT_EQ(gtk_scintilla_style_get_fore(sci_of(page), 1), 255);
+}
+
+// What a tab shows of the syntax check and of folding: the ranges under the error
+// underline, the folded block headers and the lines folded away.
+std::string marks_and_folds(GtkScintilla *sci) {
+  std::string shown;
+  const gint length = gtk_scintilla_get_length(sci);
+  for (gint pos = 0; pos < length;) {
+    const gint end = gtk_scintilla_indicator_end(sci, 0, pos);
+    if (end <= pos) break;
+    if (gtk_scintilla_indicator_value_at(sci, 0, pos))
+      shown += "underline " + std::to_string(pos) + "-" + std::to_string(end) + "\n";
+    pos = end;
+  }
+  for (gint line = 0; line < gtk_scintilla_get_line_count(sci); ++line) {
+    if ((gtk_scintilla_get_fold_level(sci, line) & 0x2000) &&
+        !gtk_scintilla_get_fold_expanded(sci, line))
+      shown += "folded " + std::to_string(line) + "\n";
+    if (!gtk_scintilla_get_line_visible(sci, line)) shown += "hidden " + std::to_string(line) + "\n";
+  }
+  return shown;
+}
+
+// Apply and OK restyle a PHP tab with the new settings but leave the syntax check's
+// underline (it stays until the next check) and a block folded by a margin click.
+TEST_F(PreferencesDialogTest, ApplyRestylesButKeepsSyntaxMarksAndFolds) {
+  // Line 7 holds a parse error; the braces of lines 4 to 6 make a block.
+  const std::string page_text =
+      "<b>x</b>\n<?php\nfunction f()\n{\n\t$a = 1;\n}\n\t$b = ;\n?>\n";
+  const gint block = 3;  // the line of the block's opening brace
+  const struct {
+    const char *name;
+    std::function<void(GtkScintilla *)> mark;
+  } marks[] = {
+      {"syntax check", [](GtkScintilla *) { syntax_check(nullptr, nullptr); }},
+      {"fold", [block](GtkScintilla *sci) {
+         ASSERT_TRUE(gtk_scintilla_get_fold_level(sci, block) & 0x2000);
+         g_signal_emit_by_name(sci, "margin_click", 0, gtk_scintilla_position_from_line(sci, block),
+                               2);
+       }},
+  };
+  const struct {
+    const char *name;
+    bool apply_button;  // Apply, then Cancel; otherwise OK
+  } closers[] = {{"Apply", true}, {"OK", false}};
+
+  preferences.php_binary = "php";
+  gint colour = 0x102030;
+  for (const auto &m : marks) {
+    for (const auto &closer : closers) {
+      SCOPED_TRACE(std::string(m.name) + " then " + closer.name);
+      write_file(path("page.php"), page_text);
+      Editor *page = open(path("page.php"));
+      GtkScintilla *sci = sci_of(page);
+      gtk_scintilla_colourise(sci, 0, -1);
+      const std::string unmarked = marks_and_folds(sci);
+      m.mark(sci);
+      const std::string marked = marks_and_folds(sci);
+      ASSERT_NE(marked, unmarked);
+
+      ++colour;
+      // Spoilt styling of the first tag shows whether the text is lexed again; it is
+      // read back at once, before the widget could style it on its own.
+      auto spoil_tag_style = [sci] {
+        gtk_scintilla_start_styling(sci, 0, 0);
+        gtk_scintilla_set_styling(sci, 3, 0);
+      };
+      gint tag_style = -1;
+      in_dialog(
+          [&] {
+            choose_element("HTML Tag");
+            pick_colour(preferences_dialog.fore, colour);
+            spoil_tag_style();
+            if (!closer.apply_button) return;
+            press_apply();
+            tag_style = gtk_scintilla_get_style_at(sci, 0);
+          },
+          closer.apply_button ? GTK_RESPONSE_REJECT : GTK_RESPONSE_ACCEPT);
+      if (!closer.apply_button) tag_style = gtk_scintilla_get_style_at(sci, 0);
+
+      EXPECT_EQ(tag_style, 1);
+      EXPECT_EQ(gtk_scintilla_style_get_fore(sci, 1), colour);
+      EXPECT_EQ(marks_and_folds(sci), marked);
+      close_all_tabs();
+    }
+  }
 }
 
 std::vector<std::string> listed_templates() {

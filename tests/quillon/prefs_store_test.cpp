@@ -433,6 +433,35 @@ TEST_F(PreferencesTest, ADamagedFileGivesDefaultsForWhatCannotBeRead) {
   EXPECT_EQ(preferences.css_important_font, "!Sans");
 }
 
+// Values no sensible setting has are read as the defaults, and so saved back as
+// those; values at the ends of their range are kept.
+TEST_F(PreferencesTest, ValuesOutsideTheirRangeAreReadAsTheDefaults) {
+  struct Case {
+    const char *line;
+    gint Preferences::*field;
+    gint expected;
+  } cases[] = {
+      {"[defaults]\ntabsize=0\n", &Preferences::tabsize, 4},
+      {"[defaults]\ntabsize=32\n", &Preferences::tabsize, 32},
+      {"[defaults]\nindentationsize=-3\n", &Preferences::indentationsize, 4},
+      {"[defaults]\nedgecolumn=2147483647\n", &Preferences::edgecolumn, 80},
+      {"[defaults]\nedgemode=7\n", &Preferences::edgemode, 1},
+      {"[defaults]\ncalltip_delay=-1\n", &Preferences::calltip_delay, 500},
+      {"[defaults]\nauto_complete_delay=0\n", &Preferences::auto_complete_delay, 0},
+      {"[defaults]\nedgecolour=16777216\n", &Preferences::edgecolour, 8355712},
+      {"[default_style]\nsize=-12\n", &Preferences::default_style_size, 12},
+      {"[default_style]\nsize=200\n", &Preferences::default_style_size, 200},
+      {"[default_style]\nback=-1\n", &Preferences::default_style_back, 16777215},
+      {"[line_numbers]\nsize=100000\n", &Preferences::line_numbers_size, 12},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    write_settings(c.line);
+    restart();
+    EXPECT_EQ(preferences.*c.field, c.expected);
+  }
+}
+
 // The geometry keys need the main window's widgets; these tests make stand-ins.
 class GeometryTest : public PreferencesTest {
  protected:
@@ -507,6 +536,23 @@ TEST_F(GeometryTest, TheClassBrowserDividerIsStoredUnlessHidden) {
 
   move_classbrowser_position();
   EXPECT_EQ(gtk_paned_get_position(pane), 150);
+}
+
+// A stored divider or window size that no screen has, or a negative one, gives way
+// to the defaults instead of hiding the editing area or upsetting the toolkit.
+TEST_F(GeometryTest, SizesOutsideTheirRangeGiveTheDefaults) {
+  write_settings("[main_window]\nclassbrowser_size=2147483647\nwidth=-5\nheight=0\nx=99999999\ny=-7\n");
+  config_drop_all();
+  move_classbrowser_position();
+  EXPECT_EQ(gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)), 100);
+  preferences_apply();
+  gint x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(GTK_WINDOW(main_window.window), &x, &y);
+  gtk_window_get_default_size(GTK_WINDOW(main_window.window), &width, &height);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, -7);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 400);
 }
 
 }  // namespace

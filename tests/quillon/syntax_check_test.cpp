@@ -127,6 +127,17 @@ TEST_F(SyntaxCheckTest, CleanFileGivesTheSuccessLineOnlyAndTheCaretGoesToLineOne
   EXPECT_FALSE(pane_shown());
 }
 
+// The success line ends with the file's name, whose last word here begins with a
+// digit: it names no line.
+TEST_F(SyntaxCheckTest, CleanFileWhoseNameEndsInANumberMarksNothing) {
+  Editor *editor = open_with("copy 2.php", kClean);
+  gtk_scintilla_goto_pos(GTK_SCINTILLA(editor->scintilla), 15);
+  syntax_check(nullptr, nullptr);
+  EXPECT_EQ(rows(), std::vector<std::string>{"No syntax errors detected in " + path("copy 2.php")});
+  EXPECT_TRUE(marks(editor).empty());
+  EXPECT_EQ(caret_line(editor), 0);
+}
+
 TEST_F(SyntaxCheckTest, ParseErrorIsListedUnderlinedAfterTheTabsAndReachedByTheCaret) {
   Editor *editor = open_with("faulty.php", kFaulty);
   GtkScintilla *sci = GTK_SCINTILLA(editor->scintilla);

@@ -81,7 +81,11 @@ TEST(SyntaxRows, LineNumberIsTheNumberAfterTheLastSpace) {
        "7", 7},
       {"No syntax errors detected in /tmp/a.php", true, "/tmp/a.php", 0},
       {"Errors parsing /tmp/a.php", true, "/tmp/a.php", 0},
-      {"in x on line 12.", true, "12.", 12},
+      // A file name's last word is not a line number, even when it begins with digits.
+      {"No syntax errors detected in /home/u/copy 2.php", true, "2.php", 0},
+      {"Errors parsing /home/u/site 2024/index.php", true, "2024/index.php", 0},
+      {"in x on line 12.", true, "12.", 0},
+      {"line 007", true, "007", 7},
       {"trailing space ", true, "", 0},
       {"noSpaceAt42", false, "noSpaceAt42", 0},
       {"line -3", true, "-3", 0},

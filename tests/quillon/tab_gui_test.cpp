@@ -139,10 +139,11 @@ TEST_F(TabTest, NonUtf8FilesAreSavedBackByteForByte) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(read_file(path("file.txt")), c.bytes);
 
+    // Save All leaves a tab without changes alone, whatever is in its file now.
     write_file(path("file.txt"), "something else");
     on_saveall1_activate(nullptr, nullptr);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(read_file(path("file.txt")), c.bytes);
+    EXPECT_EQ(read_file(path("file.txt")), "something else");
   }
   setlocale(LC_ALL, previous.c_str());
 }
@@ -533,6 +534,7 @@ TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
   EXPECT_EQ(text_of(editor), "");
   EXPECT_EQ(editor->saved, 1);
 
+  // Save refuses with an error; Save All has nothing to do for an unchanged tab.
   on_save1_activate(nullptr, nullptr);
   ASSERT_TRUE(settle());
   on_saveall1_activate(nullptr, nullptr);
@@ -540,7 +542,7 @@ TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
   struct stat st {};
   ASSERT_EQ(stat(path("big.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_size, big);
-  ASSERT_EQ(count_asked(DialogKind::Error), 3u);
+  ASSERT_EQ(count_asked(DialogKind::Error), 2u);
   EXPECT_EQ(asked.back().text.rfind("File access error:\n " + full(path("big.log")) + ":  Not saved", 0),
             0u)
       << asked.back().text;
@@ -552,7 +554,7 @@ TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
   EXPECT_EQ(editor->saved, 1);
   on_saveall1_activate(nullptr, nullptr);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(count_asked(DialogKind::Error), 3u);
+  EXPECT_EQ(count_asked(DialogKind::Error), 2u);
 }
 
 TEST_F(TabTest, SaveKeepsThePermissionsOfAnExistingFile) {

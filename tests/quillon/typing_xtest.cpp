@@ -4,6 +4,8 @@
 // widget as the toolkit delivers them, so the test has an X server of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,15 +53,19 @@ void type(Editor *editor, const std::string &text) {
 
 // Runs the main loop until every offer started so far has had its turn: a timer of
 // the same delay started now fires after them.
+// The flag is shared with the timer, which may fire after a wait that gave up.
 void let_offers_fire() {
-  bool fired = false;
-  g_timeout_add(static_cast<guint>(std::max(preferences.auto_complete_delay, preferences.calltip_delay)),
-                [](gpointer data) {
-                  *static_cast<bool *>(data) = true;
-                  return G_SOURCE_REMOVE;
-                },
-                &fired);
-  ASSERT_TRUE(suite_test::iterate_until([&] { return fired; }));
+  auto fired = std::make_shared<bool>(false);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT,
+      static_cast<guint>(std::max(preferences.auto_complete_delay, preferences.calltip_delay)),
+      [](gpointer data) {
+        **static_cast<std::shared_ptr<bool> *>(data) = true;
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<bool>(fired),
+      [](gpointer data) { delete static_cast<std::shared_ptr<bool> *>(data); });
+  ASSERT_TRUE(suite_test::iterate_until([&] { return *fired; }));
 }
 
 std::string list_choice(Editor *editor) {
@@ -142,7 +148,8 @@ TEST_F(TypingTest, EnterAfterABraceIndentsOneStepMore) {
 }
 
 // The caret move behind the new indentation is no command a keyboard macro records:
-// the recording holds the line break alone.
+// the recording holds the line break alone, as the new-line command that indents
+// again when it is replayed.
 TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   Editor *editor = tab_with("macro.php", "<?php\n    if ($x) {");
   keyboard_macro_startstop(nullptr, nullptr);
@@ -150,8 +157,7 @@ TEST_F(TypingTest, IndentationAddsNothingToAMacroRecording) {
   keyboard_macro_startstop(nullptr, nullptr);
   ASSERT_EQ(g_slist_length(editor->macro_events), 1u);
   const auto *event = static_cast<const MacroEvent *>(editor->macro_events->data);
-  EXPECT_EQ(event->message, 2170);  // replace selection
-  EXPECT_STREQ(reinterpret_cast<const gchar *>(event->lparam), "\n");
+  EXPECT_EQ(event->message, 2329);  // new line
 }
 
 // Enter pressed on the first line breaks the line and touches no indentation: the
@@ -263,25 +269,52 @@ TEST_F(TypingTest, CallTipAfterOpeningParenthesisGoneAfterClosingOne) {
   EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(editor)));
 }
 
+// The lexer stores a line's state only at its line end, so the last line of a file
+// that does not end in one carries none of its own: typing there is still typing
+// in PHP code, as on any other line.
+TEST_F(TypingTest, LastLineWithoutLineEndCountsAsPhpCode) {
+  Editor *editor = tab_with("end.php", "<?php\n$n = strlen");
+  type(editor, "(");
+  let_offers_fire();
+  ASSERT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+  gtk_scintilla_call_tip_cancel(sci(editor));
+
+  Editor *html = tab_with("end.html.php", "<p>\n<?php ?>\nstrlen");
+  type(html, "(");
+  let_offers_fire();
+  EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(html)));  // HTML after the section
+
+}
+
 TEST_F(TypingTest, ShortcutsShowTheListAndTheTipAtOnce) {
-  Editor *editor = tab_with("keys.php", "<?php\n$n = strn\n?>", 15);
-  GdkEventKey event{};
-  event.type = GDK_KEY_PRESS;
-  event.keyval = GDK_KEY_space;
-  event.state = GDK_CONTROL_MASK;
-  EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
-  ASSERT_TRUE(gtk_scintilla_autoc_active(sci(editor)));
-  EXPECT_EQ(list_choice(editor), "strncmp");
-  gtk_scintilla_autoc_cancel(sci(editor));
-  event.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
-  EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
-  EXPECT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+  // Inside a closed section, and on the last line of a file without a line end.
+  for (const char *text : {"<?php\n$n = strn\n?>", "<?php\n$n = strn"}) {
+    SCOPED_TRACE(text);
+    Editor *editor = tab_with(std::string("keys") + std::to_string(std::strlen(text)) + ".php", text, 15);
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = GDK_KEY_space;
+    event.state = GDK_CONTROL_MASK;
+    EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
+    ASSERT_TRUE(gtk_scintilla_autoc_active(sci(editor)));
+    EXPECT_EQ(list_choice(editor), "strncmp");
+    gtk_scintilla_autoc_cancel(sci(editor));
+    event.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
+    EXPECT_TRUE(main_window_key_press_event(main_window.window, &event, nullptr));
+    EXPECT_TRUE(gtk_scintilla_call_tip_active(sci(editor)));
+    gtk_scintilla_call_tip_cancel(sci(editor));
+  }
 }
 
 TEST_F(TypingTest, OfferForATabClosedOrLeftMeanwhileDoesNothing) {
-  Editor *left = tab_with("left.php", "<?php\n$n = strlen\n?>", 17);
-  type(left, "(");
+  // Both tabs are open before the first key: opening a file runs the main loop, and
+  // on a slow machine the tip timer would fire while the first tab is still current.
   Editor *other = tab_with("other.php", "<?php\n$n = \n?>", 11);
+  Editor *left = tab_with("left.php", "<?php\n$n = strlen\n?>", 17);
+  ASSERT_EQ(main_window.current_editor, left);
+  type(left, "(");
+  set_active_tab(gtk_notebook_page_num(GTK_NOTEBOOK(main_window.notebook), other->scintilla));
+  gtk_scintilla_grab_focus(sci(other));
   ASSERT_EQ(main_window.current_editor, other);
   let_offers_fire();
   EXPECT_FALSE(gtk_scintilla_call_tip_active(sci(left)));

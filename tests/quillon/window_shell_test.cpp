@@ -103,7 +103,7 @@ GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 class WindowShell : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(suite_test::have_display());
+    SUITE_REQUIRE_DISPLAY();
     close_all_tabs();
     update_app_title();
   }
@@ -290,6 +290,62 @@ TEST_F(WindowShell, CtrlIPutsShortSelectionsIntoTheSearchEntry) {
     EXPECT_TRUE(gtk_widget_is_focus(main_window.search_entry)) << c.length;
   }
   EXPECT_EQ(text, text_of(editor));
+}
+
+// At the default 400 x 400 the toolbar has no room for its entries, which go into
+// its overflow menu: Ctrl+G and Ctrl+I show them in a popover instead, and they go
+// back to the toolbar when it closes.
+TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
+  Editor *editor = new_untitled_tab();
+  ASSERT_NE(nullptr, editor);
+  gtk_scintilla_set_text(sci(editor), "one\ntwo\nthree\n");
+  GtkWindow *window = GTK_WINDOW(main_window.window);
+  gint old_width = 0, old_height = 0;
+  gtk_window_get_size(window, &old_width, &old_height);
+  gtk_window_resize(window, 400, 400);
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) <= 400; }));
+  suite_test::drain_events();
+  ASSERT_FALSE(gtk_widget_get_mapped(main_window.goto_entry)) << "the toolbar has room at 400 pixels";
+
+  auto in_toolbar = [](GtkWidget *entry) { return GTK_IS_TOOL_ITEM(gtk_widget_get_parent(entry)); };
+  struct Case {
+    const char *what;
+    guint key;
+    GtkWidget *entry;
+  } cases[] = {{"Ctrl+G", GDK_KEY_g, main_window.goto_entry}, {"Ctrl+I", GDK_KEY_i, main_window.search_entry}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gtk_scintilla_grab_focus(sci(editor));
+    EXPECT_TRUE(press(c.key, GDK_CONTROL_MASK));
+    EXPECT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(c.entry); }));
+    EXPECT_TRUE(gtk_widget_is_focus(c.entry));
+    // An entry the toolbar has room for is used where it is.
+    GtkWidget *popover = gtk_widget_get_ancestor(c.entry, GTK_TYPE_POPOVER);
+    if (c.entry == main_window.goto_entry) {
+      ASSERT_NE(popover, nullptr);
+      // Going to the line closes the popover.
+      gtk_entry_set_text(GTK_ENTRY(c.entry), "3");
+      gtk_widget_activate(c.entry);
+      EXPECT_EQ(gtk_scintilla_line_from_position(sci(editor), gtk_scintilla_get_current_pos(sci(editor))), 2);
+    } else if (popover) {
+      gtk_popover_popdown(GTK_POPOVER(popover));
+    }
+    EXPECT_TRUE(suite_test::iterate_until([&] { return in_toolbar(c.entry); }));
+  }
+  // Narrower still, the search entry has no room either.
+  gtk_window_resize(window, 150, 400);
+  suite_test::iterate_until([&] { return !gtk_widget_get_mapped(main_window.search_entry); });
+  gtk_scintilla_grab_focus(sci(editor));
+  EXPECT_TRUE(press(GDK_KEY_i, GDK_CONTROL_MASK));
+  EXPECT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(main_window.search_entry); }));
+  EXPECT_TRUE(gtk_widget_is_focus(main_window.search_entry));
+  GtkWidget *popover = gtk_widget_get_ancestor(main_window.search_entry, GTK_TYPE_POPOVER);
+  ASSERT_NE(popover, nullptr);
+  gtk_popover_popdown(GTK_POPOVER(popover));
+  EXPECT_TRUE(suite_test::iterate_until([&] { return in_toolbar(main_window.search_entry); }));
+
+  gtk_window_resize(window, old_width, old_height);
+  suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) >= old_width; });
 }
 
 TEST_F(WindowShell, CtrlSpaceAfterArrowOffersMethodsOnlyInsidePhp) {

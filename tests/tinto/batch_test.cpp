@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -153,10 +154,12 @@ TEST(Batch, ListOpsPrintsEveryRegisteredName) {
   EXPECT_EQ(r.out.rfind("Reverse\n", 0), 0u);
 }
 
-TEST(Batch, HelpSaysTheRandomSourceIsNeverSeeded) {
+TEST(Batch, HelpSaysTheRandomSourceIsNeverSeededAndNamesThePixelLimit) {
   Outcome r = tinto({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("never seeded"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("512000000 pixels"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("TINTO_MAX_PIXELS"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--list-ops"), std::string::npos);
 }
 
@@ -165,17 +168,35 @@ TEST(Batch, ErrorsExitNonZeroAndWriteNothing) {
   std::string text = tmp("not-an-image.png");
   ASSERT_TRUE(g_file_set_contents(text.c_str(), "just text\n", -1, nullptr));
   std::string out = tmp("err-out.png");
+  std::string folder = tmp("err-folder.png"), empty = tmp("err-empty.png"), fifo = tmp("err-fifo.png");
+  g_mkdir(folder.c_str(), 0700);
+  ASSERT_TRUE(g_file_set_contents(empty.c_str(), "", 0, nullptr));
+  g_unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char *what;
     std::vector<std::string> args;
     int status;
     std::string message;
+    const char *max_pixels = nullptr;  // TINTO_MAX_PIXELS for the run
   } cases[] = {
       {"unknown operation, before anything runs", {"--op", "Reverse", "--op", "Nope", "-o", out, in}, 2,
        "unknown operation: Nope"},
       {"missing input", {"--op", "Reverse", "-o", out, tmp("missing.png")}, 1,
-       "Can't load image: " + tmp("missing.png")},
-      {"input is not an image", {"--op", "Reverse", "-o", out, text}, 1, "Can't load image: " + text},
+       "Can't load image: " + tmp("missing.png") + "\nNo such file or directory\n"},
+      {"input is not an image", {"--op", "Reverse", "-o", out, text}, 1,
+       "Can't load image: " + text + "\nnot a picture of a known type\n"},
+      {"input is a folder", {"--op", "Reverse", "-o", out, folder}, 1,
+       "Can't load image: " + folder + "\nit is a folder\n"},
+      {"input is empty", {"--op", "Reverse", "-o", out, empty}, 1, "\nthe file is empty\n"},
+      {"input is a FIFO, which would block for ever", {"--op", "Reverse", "-o", out, fifo}, 1,
+       "\nit is not a regular file\n"},
+      {"input claims more pixels than the limit", {"-o", out, in}, 1,
+       "\ntoo large: 16 x 12 pixels, more than the limit of 100 (TINTO_MAX_PIXELS)\n", "100"},
+      {"area beyond the int range", {"--op", "Reverse", "--area", "2147483648,0,1,1", "-o", out, in}, 2,
+       "X = 2147483648 is out of range"},
+      {"area with a negative height", {"--op", "Reverse", "--area", "0,0,4,-3", "-o", out, in}, 2,
+       "H = -3 is not above 0"},
       {"area past the right edge", {"--op", "Reverse", "--area", "10,0,7,5", "-o", out, in}, 1, "outside"},
       {"area left of the picture", {"--op", "Reverse", "--area", "-1,0,4,4", "-o", out, in}, 1, "outside"},
       {"area without size", {"--op", "Reverse", "--area", "0,0,0,4", "-o", out, in}, 2, "--area"},
@@ -190,7 +211,9 @@ TEST(Batch, ErrorsExitNonZeroAndWriteNothing) {
   for (const Case &c : cases) {
     // An existing OUT must survive every failure untouched.
     ASSERT_TRUE(g_file_set_contents(out.c_str(), "old contents", -1, nullptr));
+    if (c.max_pixels) g_setenv("TINTO_MAX_PIXELS", c.max_pixels, TRUE);
     Outcome r = tinto(c.args);
+    g_unsetenv("TINTO_MAX_PIXELS");
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(contents(out), "old contents") << c.what;
@@ -202,6 +225,25 @@ TEST(Batch, ErrorsExitNonZeroAndWriteNothing) {
   ASSERT_NE(dir, nullptr);
   while (const char *name = g_dir_read_name(dir)) EXPECT_EQ(std::string(name).find("err-out.png."), std::string::npos) << name;
   g_dir_close(dir);
+  g_unlink(fifo.c_str());
+}
+
+TEST(Batch, AJpegThatEndsEarlyIsWrittenWithAWarning) {
+  // Big enough that two thirds of the file hold all the headers and some rows.
+  GdkPixbuf *small = pattern();
+  GdkPixbuf *pb = gdk_pixbuf_scale_simple(small, 160, 120, GDK_INTERP_NEAREST);
+  g_object_unref(small);
+  gchar *buf = nullptr;
+  gsize len = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pb, &buf, &len, "jpeg", nullptr, nullptr));
+  g_object_unref(pb);
+  std::string in = tmp("cut-in.jpg"), out = tmp("cut-out.png");
+  ASSERT_TRUE(g_file_set_contents(in.c_str(), buf, static_cast<gssize>(len * 2 / 3), nullptr));
+  g_free(buf);
+  Outcome r = tinto({"--op", "Reverse", "-o", out, in});
+  EXPECT_EQ(r.status, 0) << "a warning keeps the exit status";
+  EXPECT_NE(r.err.find("WARNING: " + in + ": the picture data ends early"), std::string::npos) << r.err;
+  EXPECT_TRUE(g_file_test(out.c_str(), G_FILE_TEST_IS_REGULAR));
 }
 
 TEST(Batch, AnExistingOutputIsReplacedWhenTheRunSucceeds) {

@@ -31,30 +31,37 @@ TEST(GeometryTest, Rotate90Of4x2PutsTheTopLeftPixelTopRight) {
 }
 
 TEST(GeometryTest, TurnsAndMirrorsFollowTheirIndexRules) {
-  const int W = 5, H = 3;
-  Picture src = numbered(W, H, true);
-  struct Case {
-    const char *name;
-    int out_w, out_h;
-    // The source pixel (row, col) of output pixel (i, j).
-    std::pair<int, int> (*from)(int i, int j);
-  } cases[] = {
-      {"Rotate 90deg.", H, W, [](int i, int j) { return std::make_pair(H - 1 - j, i); }},
-      {"Rotate 180deg.", W, H, [](int i, int j) { return std::make_pair(H - 1 - i, W - 1 - j); }},
-      {"Rotate 270deg.", H, W, [](int i, int j) { return std::make_pair(j, W - 1 - i); }},
-      {"Flip Horizontal", W, H, [](int i, int j) { return std::make_pair(i, W - 1 - j); }},
-      {"Flip Vertical", W, H, [](int i, int j) { return std::make_pair(H - 1 - i, j); }},
-  };
-  for (const Case &c : cases) {
-    Picture out = apply(c.name, src.get());
-    ASSERT_EQ(gdk_pixbuf_get_width(out.get()), c.out_w) << c.name;
-    ASSERT_EQ(gdk_pixbuf_get_height(out.get()), c.out_h) << c.name;
-    EXPECT_FALSE(gdk_pixbuf_get_has_alpha(out.get())) << c.name;
-    for (int i = 0; i < c.out_h; i++)
-      for (int j = 0; j < c.out_w; j++) {
-        auto [r, col] = c.from(i, j);
-        ASSERT_EQ(rgb(out.get(), i, j), rgb(src.get(), r, col)) << c.name << " " << i << "," << j;
-      }
+  // The large picture is shared out over several cores, in uneven bands and blocks.
+  const struct Size {
+    int w, h;
+    bool alpha;
+  } sizes[] = {{5, 3, true}, {1037, 1013, false}};
+  for (const Size &size : sizes) {
+    const int W = size.w, H = size.h;
+    Picture src = make(W, H, [](int r, int c) { return Rgb{r % 256, c % 256, (r * 16 + c) % 256}; }, size.alpha);
+    struct Case {
+      const char *name;
+      int out_w, out_h;
+      // The source pixel (row, col) of output pixel (i, j).
+      std::pair<int, int> (*from)(int i, int j, int W, int H);
+    } cases[] = {
+        {"Rotate 90deg.", H, W, [](int i, int j, int, int H) { return std::make_pair(H - 1 - j, i); }},
+        {"Rotate 180deg.", W, H, [](int i, int j, int W, int H) { return std::make_pair(H - 1 - i, W - 1 - j); }},
+        {"Rotate 270deg.", H, W, [](int i, int j, int W, int) { return std::make_pair(j, W - 1 - i); }},
+        {"Flip Horizontal", W, H, [](int i, int j, int W, int) { return std::make_pair(i, W - 1 - j); }},
+        {"Flip Vertical", W, H, [](int i, int j, int, int H) { return std::make_pair(H - 1 - i, j); }},
+    };
+    for (const Case &c : cases) {
+      Picture out = apply(c.name, src.get());
+      ASSERT_EQ(gdk_pixbuf_get_width(out.get()), c.out_w) << c.name;
+      ASSERT_EQ(gdk_pixbuf_get_height(out.get()), c.out_h) << c.name;
+      EXPECT_FALSE(gdk_pixbuf_get_has_alpha(out.get())) << c.name;
+      for (int i = 0; i < c.out_h; i++)
+        for (int j = 0; j < c.out_w; j++) {
+          auto [r, col] = c.from(i, j, W, H);
+          ASSERT_EQ(rgb(out.get(), i, j), rgb(src.get(), r, col)) << c.name << " " << W << "x" << H << " " << i << "," << j;
+        }
+    }
   }
 }
 

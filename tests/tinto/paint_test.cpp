@@ -237,3 +237,40 @@ TEST(PaintTest, CocktailsChainTheirFilters) {
 }
 
 }  // namespace
+
+// Presses "Escape" at the first progress report and counts the reports after it.
+struct EscapeOnce {
+  int stop = 0;
+  bool pressed = false;
+  int reports_after = 0;
+  static void progress(OperationContext *ctx, GdkPixbuf *, double) {
+    auto *e = static_cast<EscapeOnce *>(ctx->user_data);
+    if (e->pressed) {
+      e->reports_after++;
+    } else {
+      e->pressed = true;
+      e->stop = 1;
+    }
+  }
+};
+
+TEST(PaintTest, OneStopRequestEndsAWholeRecipeOrCocktail) {
+  // Each of these has several building blocks that look at the stop request; run
+  // through, each would report progress dozens of times on this picture.
+  for (const char *name : {"Watercolor", "Noise Reduction", "Sketch", "Oilify", "Flora", "Elly"}) {
+    Picture pb = noisy(402, 300);
+    EscapeOnce e;
+    OperationContext ctx;
+    ctx.break_request = &e.stop;
+    ctx.progress = EscapeOnce::progress;
+    ctx.user_data = &e;
+    const Operation *op = operation_find(name);
+    ASSERT_NE(op, nullptr) << name;
+    op->apply(pb.get(), &ctx);
+    EXPECT_TRUE(e.pressed) << name;
+    EXPECT_EQ(e.stop, 0) << name << ": the request is used up";
+    EXPECT_TRUE(ctx.stopped) << name;
+    // Only the recipe's own meter steps remain after the stop.
+    EXPECT_LE(e.reports_after, 12) << name;
+  }
+}

@@ -200,6 +200,36 @@ TEST_F(EffectsWindow, PostScriptExportRestoresThePicture) {
   EXPECT_NE(ps.find(" M "), std::string::npos);
 }
 
+TEST_F(EffectsWindow, ExportsNeverReplaceAnExistingFile) {
+  Picture src = noisy(30, 20);
+  const std::string picture = load(src.get(), "export-exists.png");
+  const std::string other = tmp_path("export-exists.html");
+  ASSERT_TRUE(g_file_set_contents(other.c_str(), "keep me", -1, nullptr));
+  const std::string picture_bytes = file_bytes(picture);
+  struct Case {
+    const char *type;
+    std::string file;
+    std::string bytes;
+  } cases[] = {{"html", other, "keep me"}, {"ps", other, "keep me"}, {"html", picture, picture_bytes},
+               {"ps", picture, picture_bytes}};
+  for (const Case &c : cases) {
+    error_boxes.clear();
+    EXPECT_FALSE(textize_export_chosen(nullptr, c.file.c_str(), c.type)) << c.type << " " << c.file;
+    ASSERT_EQ(error_boxes.size(), 1u) << c.type;
+    EXPECT_EQ(error_boxes[0], "File exists!");
+    EXPECT_EQ(file_bytes(c.file), c.bytes) << c.type << " " << c.file;
+  }
+  EXPECT_EQ(mii()->modified, 0);
+  for (const char *type : {"html", "ps"}) {
+    const std::string fresh = tmp_path(std::string("export-new.") + type);
+    g_unlink(fresh.c_str());
+    error_boxes.clear();
+    EXPECT_TRUE(textize_export_chosen(nullptr, fresh.c_str(), type)) << type;
+    EXPECT_TRUE(error_boxes.empty());
+    EXPECT_TRUE(g_file_test(fresh.c_str(), G_FILE_TEST_IS_REGULAR)) << type;
+  }
+}
+
 TEST_F(EffectsWindow, ExportToAFileThatCannotBeCreatedShowsTheReason) {
   Picture src = noisy(30, 20);
   load(src.get(), "fail.png");

@@ -63,6 +63,22 @@ TEST(SortTest, DemonstrationsLeaveThePictureByteIdenticalAfterDrawingFrames) {
     }
 }
 
+TEST(SortTest, FramesThatWouldNotBeShownAreSkippedAndThePictureStillEndsSorted) {
+  // Only the first frame is due: after it the scattered picture must still be put
+  // back by one last frame, whatever fraction the algorithm's last frame has.
+  for (const char *name : kAlgorithms) {
+    Picture pb = noisy(37, 23, 5);
+    Picture before = copy(pb.get());
+    FrameCounter frames;
+    frames.ctx.frame_due = [](OperationContext *c, double) {
+      return static_cast<FrameCounter *>(c->user_data)->redraws == 0;
+    };
+    ASSERT_TRUE(sort_demonstrate(name, pb.get(), &frames.ctx)) << name;
+    EXPECT_TRUE(same(pb.get(), before.get())) << name;
+    EXPECT_LE(frames.redraws, 2) << name << ": the first frame and the closing one";
+  }
+}
+
 TEST(SortTest, WithoutADisplayTheAlgorithmStillRunsAndThePictureStays) {
   for (const char *name : kAlgorithms) {
     Picture pb = noisy(16, 9);

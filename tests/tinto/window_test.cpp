@@ -231,8 +231,30 @@ TEST_F(Window, LoadFailureKeepsThePicture) {
   display_image_file("/nonexistent/picture.png");
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, DialogKind::Error);
-  EXPECT_EQ(shown_boxes[0].text, "Can't load image: /nonexistent/picture.png");
+  EXPECT_EQ(shown_boxes[0].text, "Can't load image: /nonexistent/picture.png\nNo such file or directory");
   EXPECT_EQ(get_pbuf(), before);
+  // The reason also for a picture above the pixel limit, refused from its header.
+  std::string big = solid_picture("over-limit.png", 50, 40, 1, 2, 3);
+  g_setenv("TINTO_MAX_PIXELS", "1999", TRUE);
+  display_image_file(big.c_str());
+  g_unsetenv("TINTO_MAX_PIXELS");
+  ASSERT_EQ(shown_boxes.size(), 2u);
+  EXPECT_EQ(shown_boxes[1].text, "Can't load image: " + big +
+                                     "\ntoo large: 50 x 40 pixels, more than the limit of 1999 (TINTO_MAX_PIXELS)");
+  EXPECT_EQ(get_pbuf(), before);
+}
+
+TEST_F(Window, AJpegThatEndsEarlySaysSoInTheStatusBar) {
+  std::string whole = file_bytes(write_picture("cut.jpg", 160, 120, [](int x, int y) {
+    return std::array<int, 3>{x, y, (x * y) % 256};
+  }, "jpeg"));
+  std::string path = tmp_path("cut.jpg");
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), whole.data(), static_cast<gssize>(whole.size() * 2 / 3), nullptr));
+  load(path);
+  EXPECT_STREQ(get_current_filename(), path.c_str());
+  EXPECT_EQ(std::string(appbar_text()),
+            "Loaded: " + path + " (WARNING: the picture data ends early; the missing part is grey)");
+  EXPECT_TRUE(shown_boxes.empty());
 }
 
 TEST_F(Window, SmallBandsAreCancelledOnRelease) {
@@ -308,20 +330,125 @@ TEST_F(Window, ABandAtHalfZoomSelectsTwiceItsSizeInThePicture) {
   EXPECT_EQ(a, (Area{0, 0, 200, 120}));
 }
 
-TEST_F(Window, SavingAtHalfZoomWritesHalfTheSize) {
-  load(solid_picture("half.png", 400, 240, 90, 90, 90));
-  view_zoom(nullptr, "50%");
-  std::string out = tmp_path("half-out.png");
-  mii()->modified = 1;
-  ASSERT_TRUE(save_current_image_as(out.c_str()));
-  GdkPixbuf *saved = gdk_pixbuf_new_from_file(out.c_str(), nullptr);
+// The first bytes of a file, which tell its format.
+std::string magic_of(const std::string &path, size_t n) { return file_bytes(path).substr(0, n); }
+
+const char png_magic[] = "\x89PNG";
+const char jpeg_magic[] = "\xff\xd8\xff";
+
+// A 1 x 1 GIF: a format the image library reads but cannot write.
+std::string one_pixel_gif(const std::string &name) {
+  static const unsigned char gif[] = {
+      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0, 0, 0,
+      0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+  std::string path = tmp_path(name);
+  EXPECT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const char *>(gif), sizeof gif, nullptr));
+  return path;
+}
+
+TEST_F(Window, SavingAtAnyZoomWritesTheFullSizePicture) {
+  std::string path = write_picture("half.png", 400, 240, [](int x, int y) {
+    return std::array<int, 3>{x % 256, y, (x + y) % 256};
+  });
+  for (const char *zoom : {"50%", "25%", "150%"}) {
+    load(path);
+    view_zoom(nullptr, zoom);
+    std::string out = tmp_path("half-out.png");
+    mii()->modified = 1;
+    ASSERT_TRUE(save_current_image_as(out.c_str())) << zoom;
+    GdkPixbuf *saved = gdk_pixbuf_new_from_file(out.c_str(), nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(saved), 400) << zoom;
+    EXPECT_EQ(gdk_pixbuf_get_height(saved), 240) << zoom;
+    EXPECT_EQ(pixel(saved, 399, 239), pixel(get_pbuf(), 399, 239)) << zoom;
+    g_object_unref(saved);
+    EXPECT_STREQ(get_current_filename(), out.c_str());
+    EXPECT_EQ(mii()->modified, 0);
+    EXPECT_EQ(std::string(appbar_text()), "Saved: " + out);
+  }
+  // Save over the file at a zoom likewise.
+  load(path);
+  zoom_to("50%");
+  ASSERT_TRUE(tinto_save());
+  GdkPixbuf *saved = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
   ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(gdk_pixbuf_get_width(saved), 200);
-  EXPECT_EQ(gdk_pixbuf_get_height(saved), 120);
+  EXPECT_EQ(gdk_pixbuf_get_width(saved), 400);
   g_object_unref(saved);
-  EXPECT_STREQ(get_current_filename(), out.c_str());
+}
+
+std::string save_as_answer;
+bool save_as_by_answer() { return save_current_image_as(save_as_answer.c_str()); }
+
+TEST_F(Window, SaveAsTakesTheFormatFromTheChosenName) {
+  std::string png = solid_picture("format.png", 30, 20, 40, 80, 120);
+  struct Case {
+    std::string loaded, name, magic;
+  } cases[] = {
+      {png, "format-out.jpg", jpeg_magic},
+      {png, "format-out.JPEG", jpeg_magic},
+      {png, "format-out.bmp", "BM"},
+      {png, "format-out.png", png_magic},
+      {png, "format-out.unknown", png_magic},  // no writable format: the loaded one
+      {one_pixel_gif("format.gif"), "format-out.gif", png_magic},  // unwritable loaded format: PNG
+      {one_pixel_gif("format.gif"), "format-out.jpg", jpeg_magic},
+  };
+  for (const Case &c : cases) {
+    load(c.loaded);
+    std::string out = tmp_path(c.name);
+    g_unlink(out.c_str());
+    ASSERT_TRUE(save_current_image_as(out.c_str())) << c.name;
+    EXPECT_EQ(magic_of(out, c.magic.size()), c.magic) << c.name;
+    GdkPixbuf *back = gdk_pixbuf_new_from_file(out.c_str(), nullptr);
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(gdk_pixbuf_get_width(back), gdk_pixbuf_get_width(get_pbuf()));
+    g_object_unref(back);
+    // Save afterwards writes the same format over the same name.
+    image_changed();
+    std::string before = magic_of(out, c.magic.size());
+    ASSERT_TRUE(tinto_save()) << c.name;
+    EXPECT_EQ(magic_of(out, c.magic.size()), before) << c.name;
+  }
+  EXPECT_TRUE(shown_boxes.empty());
+}
+
+TEST_F(Window, SaveOnAPictureThatCannotBeWrittenInItsFormatAsksForAName) {
+  std::string gif = one_pixel_gif("ask-name.gif");
+  std::string before = file_bytes(gif);
+  load(gif);
+  image_changed();
+  save_as_answer = tmp_path("ask-name-saved.gif");
+  g_unlink(save_as_answer.c_str());
+  tinto_set_save_as_hook(save_as_by_answer);
+  EXPECT_TRUE(tinto_save());
+  tinto_set_save_as_hook(nullptr);
+  EXPECT_EQ(file_bytes(gif), before) << "the GIF itself is never overwritten with other bytes";
+  EXPECT_EQ(magic_of(save_as_answer, 4), png_magic);
+  EXPECT_STREQ(get_current_filename(), save_as_answer.c_str());
   EXPECT_EQ(mii()->modified, 0);
-  EXPECT_EQ(std::string(appbar_text()), "Saved: " + out);
+}
+
+TEST_F(Window, RevertWithUnsavedChangesAsksFirst) {
+  std::string path = solid_picture("revert.png", 20, 10, 50, 50, 50);
+  load(path);
+  revert_image();
+  EXPECT_TRUE(shown_boxes.empty()) << "nothing to ask without changes";
+
+  filter_exec(nullptr, "Reverse");
+  GdkPixbuf *changed = get_pbuf();
+  next_answer = UNSAVED_CANCEL;
+  key(GDK_KEY_BackSpace);
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, DialogKind::Revert);
+  EXPECT_EQ(shown_boxes[0].text, "The image has unsaved changes:\n" + path + "\n\nRevert to the saved file and lose them?");
+  EXPECT_EQ(get_pbuf(), changed) << "Cancel keeps the changes";
+  EXPECT_EQ(mii()->modified, 1);
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{205, 205, 205}));
+
+  next_answer = 1;  // Revert
+  on_revert1_activate(nullptr, nullptr);
+  EXPECT_EQ(shown_boxes.size(), 2u);
+  EXPECT_EQ(mii()->modified, 0);
+  EXPECT_EQ(pixel(get_pbuf(), 0, 0), (std::array<int, 3>{50, 50, 50}));
 }
 
 TEST_F(Window, JpegIsSavedAtQuality85) {
@@ -353,12 +480,8 @@ TEST_F(Window, SaveFailuresAreReportedAndChangeNothing) {
   EXPECT_STREQ(get_current_filename(), path.c_str());
   EXPECT_EQ(mii()->modified, 1);
 
-  // A format the image library reads but cannot write (a 1 x 1 GIF).
-  static const unsigned char gif[] = {
-      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0, 0, 0,
-      0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
-  std::string gif_path = tmp_path("one.gif");
-  ASSERT_TRUE(g_file_set_contents(gif_path.c_str(), reinterpret_cast<const char *>(gif), sizeof gif, nullptr));
+  // Over a file in a format the image library reads but cannot write.
+  std::string gif_path = one_pixel_gif("one.gif");
   load(gif_path);
   ASSERT_STREQ(get_current_filename(), gif_path.c_str());
   shown_boxes.clear();

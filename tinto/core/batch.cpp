@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "image_info.h"
+#include "image_load.h"
 #include "textize.h"
 
 namespace {
@@ -27,31 +28,6 @@ void error(const char *format, ...) {
   std::fputc('\n', stderr);
 }
 
-std::string extension_of(const std::string &file) {
-  gchar *base = g_path_get_basename(file.c_str());
-  const char *dot = std::strrchr(base, '.');
-  std::string ext = dot ? dot + 1 : "";
-  g_free(base);
-  return ext;
-}
-
-// The writable image format whose extensions include `ext`, or null.
-GdkPixbufFormat *writable_format_for(const std::string &ext) {
-  if (ext.empty()) return nullptr;
-  GdkPixbufFormat *found = nullptr;
-  GSList *formats = gdk_pixbuf_get_formats();
-  for (GSList *l = formats; l && !found; l = l->next) {
-    GdkPixbufFormat *f = static_cast<GdkPixbufFormat *>(l->data);
-    if (!gdk_pixbuf_format_is_writable(f)) continue;
-    gchar **exts = gdk_pixbuf_format_get_extensions(f);
-    for (gchar **e = exts; e && *e; e++)
-      if (g_ascii_strcasecmp(*e, ext.c_str()) == 0) found = f;
-    g_strfreev(exts);
-  }
-  g_slist_free(formats);
-  return found;
-}
-
 // An exporter builds its whole text first and writes it in one durable step to the
 // file (or to the file a symbolic link names), keeping the mode of the file it
 // replaces; a failed or interrupted export leaves OUT as it was and no placeholder.
@@ -62,23 +38,46 @@ bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea 
 
 }  // namespace
 
-bool batch_parse_area(const char *text, ImageArea *area) {
+bool batch_parse_area(const char *text, ImageArea *area, std::string *why) {
+  static const char *const names[] = {"X", "Y", "W", "H"};
+  std::string reason;
+  if (!why) why = &reason;
   if (!text) return false;
   int v[4];
   const char *p = text;
   for (int i = 0; i < 4; i++) {
     char *end = nullptr;
     errno = 0;
-    long n = std::strtol(p, &end, 10);
-    if (end == p || errno || n < INT_MIN || n > INT_MAX) return false;
+    long long n = std::strtoll(p, &end, 10);
+    if (end == p) {
+      *why = i == 0 || *p == '\0' ? "X,Y,W,H wants four whole numbers"
+                                   : std::string(names[i]) + " is not a whole number";
+      return false;
+    }
+    std::string value(p, static_cast<size_t>(end - p));
+    if (errno || n < INT_MIN || n > INT_MAX) {
+      *why = std::string(names[i]) + " = " + value + " is out of range (" + std::to_string(INT_MIN) + " to " +
+             std::to_string(INT_MAX) + ")";
+      return false;
+    }
+    if (i >= 2 && n <= 0) {
+      *why = std::string(names[i]) + " = " + value + " is not above 0";
+      return false;
+    }
     v[i] = static_cast<int>(n);
     p = end;
     if (i < 3) {
-      if (*p != ',') return false;
+      if (*p != ',') {
+        *why = "X,Y,W,H wants four whole numbers separated by commas";
+        return false;
+      }
       p++;
     }
   }
-  if (*p != '\0' || v[2] <= 0 || v[3] <= 0) return false;
+  if (*p != '\0') {
+    *why = "X,Y,W,H wants four whole numbers, and nothing after them";
+    return false;
+  }
   *area = {v[0], v[1], v[2], v[3]};
   return true;
 }
@@ -108,8 +107,10 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
       context, _("The random source is random(), never seeded, so a run with the same input and operations "
                  "is repeatable.\n\"Screen Size\" takes the screen as 1280 x 1024 when run without a window.\nExit status: 0 done, 1 the input, area or output failed, 2 a usage error or "
                  "an unknown operation.\nNothing is written on error; an existing OUT is replaced only by a "
-                 "complete new file.\nThe character art (Textize, OUT.html) is refused beyond 50000 lines, which only "
-                 "pictures about 1250 times as high as wide reach."));
+                 "complete new file.\nOnly regular files are read. Pictures of more than 512000000 pixels "
+                 "(width x height) are refused, in the window too;\nthe environment variable TINTO_MAX_PIXELS "
+                 "sets another limit.\nThe character art (Textize, OUT.html) is refused beyond 50000 lines, "
+                 "which only pictures about 1250 times as high as wide reach."));
   g_option_context_add_main_entries(context, entries, "tinto");
   g_option_context_set_translation_domain(context, "tinto");
   if (extra) g_option_context_add_group(context, extra);
@@ -117,6 +118,7 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
   int status = -1;
   if (!g_option_context_parse(context, argc, argv, &err)) {
     error("tinto: %s", err->message);
+    error("%s", _("tinto: try \"tinto --help\" for the options"));
     g_error_free(err);
     status = 2;
   } else if (version) {
@@ -131,8 +133,9 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
     options->batch = list_ops || ops || area || output;
     if (area) {
       options->has_area = true;
-      if (!batch_parse_area(area, &options->area)) {
-        error("tinto: --area wants X,Y,W,H with a width and height above 0, not \"%s\"", area);
+      std::string why;
+      if (!batch_parse_area(area, &options->area, &why)) {
+        error("tinto: --area \"%s\": %s", area, why.c_str());
         status = 2;
       }
     }
@@ -169,19 +172,22 @@ int batch_run(const BatchOptions &options) {
   const std::string &in = options.inputs[0];
   const std::string &out = options.output;
 
-  std::string ext = extension_of(out);
+  std::string ext = file_extension_of(out.c_str());
   const Exporter *exporter = exporter_find(ext.c_str());
-  GdkPixbufFormat *format = exporter ? nullptr : writable_format_for(ext);
+  GdkPixbufFormat *format = exporter ? nullptr : writable_format_for(ext.c_str());
   if (!exporter && !format) {
     error("tinto: can't write pictures of type \"%s\": %s", ext.c_str(), out.c_str());
     return 1;
   }
 
-  GdkPixbuf *picture = gdk_pixbuf_new_from_file(in.c_str(), nullptr);
-  if (!picture) {
+  LoadedImage loaded = image_load_checked(in.c_str());
+  if (!loaded.pixbuf) {
     error("Can't load image: %s", in.c_str());
+    error("%s", loaded.reason.c_str());
     return 1;
   }
+  if (!loaded.warning.empty()) error("WARNING: %s: %s", in.c_str(), loaded.warning.c_str());
+  GdkPixbuf *picture = loaded.pixbuf;
   int pw = gdk_pixbuf_get_width(picture), ph = gdk_pixbuf_get_height(picture);
   const ImageArea *area = options.has_area ? &options.area : nullptr;
   if (area && (area->x < 0 || area->y < 0 || area->x > pw - area->width || area->y > ph - area->height)) {

@@ -26,8 +26,9 @@ struct BatchOptions {
 // usage errors (after a message on standard error).
 int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionGroup *extra);
 
-// Parses "X,Y,W,H"; false when it is not four integers with W and H above 0.
-bool batch_parse_area(const char *text, ImageArea *area);
+// Parses "X,Y,W,H"; false when it is not four integers with W and H above 0, with
+// the value that is wrong named in `why` (may be null).
+bool batch_parse_area(const char *text, ImageArea *area, std::string *why = nullptr);
 
 // Runs the batch mode; messages go to standard error. Returns the exit status:
 // 0 done, 1 the input, the area or the output failed, 2 a usage error or an unknown

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pixel_access.h"
+#include "row_bands.h"
 
 GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor) {
   const double dw = gdk_pixbuf_get_width(pbuf) * factor + 0.5, dh = gdk_pixbuf_get_height(pbuf) * factor + 0.5;
@@ -30,48 +31,58 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
   if (!out) return nullptr;
   PixelView o(out);
   const int n = in.n_channels;
+  // Every row of the result is made on its own: large pictures are shared out
+  // over several cores.
+  const size_t pixels = static_cast<size_t>(W) * H;
   switch (mode) {
     case 0:
-      for (int i = 0; i < H; i++) {
-        const guchar *s = in.at(i, W - 1);
-        guchar *d = o.at(i, 0);
-        for (int j = 0; j < W; j++, s -= n, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
+      for_row_bands(H, pixels, [&](int i0, int i1) {
+        for (int i = i0; i < i1; i++) {
+          const guchar *s = in.at(i, W - 1);
+          guchar *d = o.at(i, 0);
+          for (int j = 0; j < W; j++, s -= n, d += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+          }
         }
-      }
+      });
       break;
     case 1:
-      for (int i = 0; i < H; i++) {
-        const guchar *s = in.at(H - 1 - i, 0);
-        guchar *d = o.at(i, 0);
-        if (n == 3) {
-          std::memcpy(d, s, static_cast<size_t>(W) * 3);
-          continue;
+      for_row_bands(H, pixels, [&](int i0, int i1) {
+        for (int i = i0; i < i1; i++) {
+          const guchar *s = in.at(H - 1 - i, 0);
+          guchar *d = o.at(i, 0);
+          if (n == 3) {
+            std::memcpy(d, s, static_cast<size_t>(W) * 3);
+            continue;
+          }
+          for (int j = 0; j < W; j++, s += n, d += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+          }
         }
-        for (int j = 0; j < W; j++, s += n, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-        }
-      }
+      });
       break;
     case 2: {
       // Transposed in square blocks so that both pictures are read and written
-      // along cached rows.
+      // along cached rows; the bands are bands of result rows (source columns).
       constexpr int B = 32;
-      for (int i0 = 0; i0 < W; i0 += B)
-        for (int j0 = 0; j0 < H; j0 += B)
-          for (int j = j0; j < std::min(j0 + B, H); j++) {
-            const guchar *s = in.at(j, i0);
-            for (int i = i0; i < std::min(i0 + B, W); i++, s += n) {
-              guchar *d = o.at(i, j);
-              d[0] = s[0];
-              d[1] = s[1];
-              d[2] = s[2];
+      const int blocks = (W + B - 1) / B;
+      for_row_bands(blocks, pixels, [&](int b0, int b1) {
+        for (int i0 = b0 * B; i0 < std::min(b1 * B, W); i0 += B)
+          for (int j0 = 0; j0 < H; j0 += B)
+            for (int j = j0; j < std::min(j0 + B, H); j++) {
+              const guchar *s = in.at(j, i0);
+              for (int i = i0; i < std::min(i0 + B, W); i++, s += n) {
+                guchar *d = o.at(i, j);
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+              }
             }
-          }
+      });
       break;
     }
     default:

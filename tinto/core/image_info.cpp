@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "codecs.h"
 #include "png_writer.h"
 
 namespace {
@@ -80,6 +82,36 @@ void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd) {
   *sd = std::sqrt(sq);
 }
 
+std::string file_extension_of(const char *file) {
+  gchar *base = g_path_get_basename(file ? file : "");
+  const char *dot = std::strrchr(base, '.');
+  std::string ext = dot ? dot + 1 : "";
+  g_free(base);
+  return ext;
+}
+
+GdkPixbufFormat *writable_format_for(const char *ext) {
+  if (!ext || !*ext) return nullptr;
+  GdkPixbufFormat *found = nullptr;
+  GSList *formats = gdk_pixbuf_get_formats();
+  for (GSList *l = formats; l && !found; l = l->next) {
+    GdkPixbufFormat *f = static_cast<GdkPixbufFormat *>(l->data);
+    if (!gdk_pixbuf_format_is_writable(f)) continue;
+    gchar **exts = gdk_pixbuf_format_get_extensions(f);
+    for (gchar **e = exts; e && *e; e++)
+      if (g_ascii_strcasecmp(*e, ext) == 0) found = f;
+    g_strfreev(exts);
+  }
+  g_slist_free(formats);
+  return found;
+}
+
+GdkPixbufFormat *save_format_for(const char *file, GdkPixbufFormat *loaded) {
+  if (GdkPixbufFormat *f = writable_format_for(file_extension_of(file).c_str())) return f;
+  if (loaded && gdk_pixbuf_format_is_writable(loaded)) return loaded;
+  return writable_format_for("png");
+}
+
 SaveTarget save_target_of(const char *file) {
   SaveTarget target{file ? file : "", 0666};
   if (gchar *real = realpath(target.path.c_str(), nullptr)) {
@@ -126,6 +158,11 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
       return false;
     }
     return file_write_whole(file, png.data(), png.size(), false, error);
+  }
+  if (g_strcmp0(format_name, "bmp") == 0) {
+    std::string bmp;
+    bmp_encode(pbuf, &bmp);
+    return file_write_whole(file, bmp.data(), bmp.size(), false, error);
   }
   if (g_strcmp0(format_name, "jpeg") == 0)
     ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, "quality", "85", nullptr);

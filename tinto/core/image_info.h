@@ -46,6 +46,14 @@ void zoomed_size(float z, int w, int h, int *zw, int *zh);
 // spread of each channel around its own pixel's grey level (N = 3 x pixels).
 void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd);
 
+// The text after the last dot of the file name's last component ("" when none).
+std::string file_extension_of(const char *file);
+// The writable image format whose extensions include `ext` (without case), or null.
+GdkPixbufFormat *writable_format_for(const char *ext);
+// The format a picture loaded as `loaded` (may be null) is saved in under `file`: the
+// writable format its extension names, else `loaded` when writable, else PNG.
+GdkPixbufFormat *save_format_for(const char *file, GdkPixbufFormat *loaded);
+
 // Where a save replaces `file` and with which mode: through a symbolic link to the
 // file it names (the link stays a link), keeping the mode of an existing file; a new
 // file gets 0666 less the umask.

@@ -147,7 +147,7 @@ void noise_reduction(GdkPixbuf *pbuf, int passes, OperationContext *ctx) {
         store_segment(v, row, col, end, out.data());
         if (end == check_col) {
           if (operation_break_requested(ctx)) {
-            operation_clear_break(ctx);
+            operation_stop_at_request(ctx);
             return;
           }
           operation_progress(ctx, pbuf, (static_cast<double>(row) / H + pass) / passes);
@@ -352,6 +352,7 @@ void auto_paint(GdkPixbuf *pbuf, OperationContext *ctx) {
     if ((r - 1) % 16 == 0) {
       if (operation_break_requested(ctx)) {
         snapshot_restore(pbuf, snap);
+        operation_stop_at_request(ctx);
         break;
       }
       operation_progress(ctx, pbuf, r / 400.0);

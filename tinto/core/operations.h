@@ -40,6 +40,9 @@ struct OperationContext {
   void (*progress)(OperationContext *ctx, GdkPixbuf *picture, double fraction) = nullptr;
   // Draws `picture` centred without touching the meter (animation frames).
   void (*redraw)(OperationContext *ctx, GdkPixbuf *picture) = nullptr;
+  // Whether a progress report or animation frame at `fraction` would be shown now;
+  // an operation skips the work of making a frame nobody would see. Null: always.
+  bool (*frame_due)(OperationContext *ctx, double fraction) = nullptr;
   // The stop request (Escape in the window). Operations that honour it read it and
   // clear it when they stop because of it. Points to `break_execution` by default.
   int *break_request = nullptr;
@@ -49,6 +52,10 @@ struct OperationContext {
   int screen_height = 1024;
   // Owner's data for the hooks.
   void *user_data = nullptr;
+  // Set when a building block stopped at the request: the rest of the operation (the
+  // other blocks of a recipe, the other filters of a cocktail) stops too, so that one
+  // request ends the whole operation. The runner clears it before an operation.
+  bool stopped = false;
 };
 
 // The global stop request set by `filter_break_execution`; a request made while no
@@ -61,11 +68,22 @@ inline void operation_progress(OperationContext *ctx, GdkPixbuf *picture, double
 inline void operation_redraw(OperationContext *ctx, GdkPixbuf *picture) {
   if (ctx && ctx->redraw) ctx->redraw(ctx, picture);
 }
+inline bool operation_frame_due(OperationContext *ctx, double fraction) {
+  return !ctx || !ctx->frame_due || ctx->frame_due(ctx, fraction);
+}
 inline int *operation_break_flag(OperationContext *ctx) {
   return (ctx && ctx->break_request) ? ctx->break_request : &break_execution;
 }
-inline bool operation_break_requested(OperationContext *ctx) { return *operation_break_flag(ctx) != 0; }
+inline bool operation_break_requested(OperationContext *ctx) {
+  return (ctx && ctx->stopped) || *operation_break_flag(ctx) != 0;
+}
 inline void operation_clear_break(OperationContext *ctx) { *operation_break_flag(ctx) = 0; }
+// A building block stops because of the request: the request is used up and the
+// operation is marked as stopped for the blocks after it.
+inline void operation_stop_at_request(OperationContext *ctx) {
+  operation_clear_break(ctx);
+  if (ctx) ctx->stopped = true;
+}
 
 // Applies an operation to `work`: the whole picture, or an RGB copy (8 bits, no alpha)
 // of the selected area. Returns `work` itself when the operation changed it in place,

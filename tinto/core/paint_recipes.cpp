@@ -369,7 +369,7 @@ const Cocktail cocktails[] = {
 template <int Index>
 GdkPixbuf *run_cocktail(GdkPixbuf *work, OperationContext *ctx) {
   const Cocktail &c = cocktails[Index];
-  for (size_t i = 0; i < c.count; i++) {
+  for (size_t i = 0; i < c.count && !(ctx && ctx->stopped); i++) {
     const Operation *op = operation_find(Dispatcher::Filter, c.steps[i].filter);
     if (op) op->apply(work, ctx);
     operation_progress(ctx, work, c.steps[i].progress);

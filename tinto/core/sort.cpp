@@ -252,14 +252,23 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
   // which is the picture as it was; without anything to draw on, frames are skipped.
   const bool drawing = ctx && (ctx->progress || ctx->redraw);
   const Demonstration demo = {pixbuf, v, seq, reference.get(), ctx};
+  // A frame costs a pass over the whole picture: frames that would not be shown are
+  // not made, and the last one is made after all when it was among them, so that the
+  // picture always ends in the sorted state.
+  bool skipped_last = false;
+  double last_fraction = 0.0;
   const SortFrame frame = [&](double fraction) {
-    if (drawing) games_still_in_progress(demo, fraction);
+    if (!drawing) return;
+    last_fraction = fraction;
+    skipped_last = !operation_frame_due(ctx, fraction);
+    if (!skipped_last) games_still_in_progress(demo, fraction);
   };
   if (!alg) {
     g_warning("sort_process: FALIED(Internal error): %s", name ? name : "(null)");
   } else {
     alg->run(seq, static_cast<int>(n), frame);
   }
+  if (skipped_last) games_still_in_progress(demo, last_fraction);
   operation_progress(ctx, pixbuf, 0.0);
   return alg != nullptr;
 }

@@ -1,0 +1,137 @@
+// Times every operation run from the workbench window (its menu dispatcher, with the
+// progress drawing, status texts and zoom changes) against the same operation run as
+// the batch mode runs it (no display), on the generated 4000 x 3000 picture in the
+// same process. Needs a display (run under xvfb-run).
+//   tinto_bench_window [--runs N] [NAME...]    all operations by default
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "arrange_exec.h"
+#include "bench_picture.h"
+#include "dialogs.h"
+#include "filters.h"
+#include "geometry_exec.h"
+#include "operations.h"
+#include "paint_cocktails.h"
+#include "sort_exec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Boxes are answered at once: nobody sits at the virtual screen.
+int answer_box(DialogKind, const char *) { return UNSAVED_DISCARD; }
+
+void drain() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// The dispatcher a menu entry of this operation calls, or null when it has none
+// (character art opens a window of text, which the batch mode does not make).
+void (*dispatcher_of(const Operation *op))(GtkMenuItem *, const char *) {
+  switch (op->dispatcher) {
+    case Dispatcher::Filter: return filter_exec;
+    case Dispatcher::Arrange: return arrange_exec;
+    case Dispatcher::Process: return process_exec;
+    case Dispatcher::Sort: return sort_exec;
+    case Dispatcher::Cocktail: return bat_exec;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "tinto_bench_window: no display (run under xvfb-run)\n");
+    return 1;
+  }
+  int runs = 1;
+  std::vector<const Operation *> ops;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+      continue;
+    }
+    const Operation *op = operation_find(argv[i]);
+    if (!op) {
+      std::fprintf(stderr, "tinto_bench_window: unknown operation: %s\n", argv[i]);
+      return 2;
+    }
+    ops.push_back(op);
+  }
+  if (ops.empty()) ops = operation_list();
+
+  tinto_set_dialog_hook(answer_box);
+  create_app();
+  gtk_widget_show(app);
+  drain();
+  GdkPixbuf *original = generate();
+  gchar *path = g_build_filename(g_get_tmp_dir(), "tinto-bench-window.png", nullptr);
+  gdk_pixbuf_save(original, path, "png", nullptr, nullptr);
+  display_image_file(path);
+  drain();
+
+  std::printf("%-28s %10s %10s %7s   (%d x %d, median of %d)\n", "operation", "window ms", "batch ms", "ratio",
+              kWidth, kHeight, runs);
+  double worst = 0.0;
+  std::string worst_name;
+  for (const Operation *op : ops) {
+    auto dispatch = dispatcher_of(op);
+    if (!dispatch) continue;
+    std::vector<double> window_times, batch_times;
+    for (int r = 0; r < runs; r++) {
+      // The window: a fresh copy installed as the picture, then the menu's dispatcher.
+      GdkPixbuf *copy = gdk_pixbuf_copy(original);
+      update_pbuf(copy);
+      g_object_unref(copy);
+      drain();
+      auto start = Clock::now();
+      dispatch(nullptr, op->name);
+      drain();  // the last drawing is part of the operation
+      window_times.push_back(ms_since(start));
+
+      // The batch mode: the operation alone, without a display.
+      GdkPixbuf *work = gdk_pixbuf_copy(original);
+      OperationContext ctx;
+      start = Clock::now();
+      GdkPixbuf *result = operation_run(op, work, nullptr, &ctx);
+      batch_times.push_back(ms_since(start));
+      if (result) g_object_unref(result);
+      g_object_unref(work);
+    }
+    const double w = median(window_times), b = median(batch_times);
+    const double ratio = b > 0.0 ? w / b : 0.0;
+    // Operations under 50 ms are dominated by the fixed cost of showing the result.
+    if (b >= 50.0 && ratio > worst) {
+      worst = ratio;
+      worst_name = op->name;
+    }
+    std::printf("%-28s %10.1f %10.1f %7.2f\n", op->name, w, b, ratio);
+    std::fflush(stdout);
+  }
+  std::printf("(ratio = window / batch; worst among operations of 50 ms or more: %.2f, %s)\n", worst,
+              worst_name.c_str());
+  g_unlink(path);
+  g_free(path);
+  g_object_unref(original);
+  return 0;
+}

@@ -1,0 +1,221 @@
+// PNG reading on libdeflate, BMP writing.
+#include "codecs.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "row_bands.h"
+
+namespace {
+
+guint32 be32(const unsigned char *p) {
+  return (static_cast<guint32>(p[0]) << 24) | (static_cast<guint32>(p[1]) << 16) | (static_cast<guint32>(p[2]) << 8) |
+         p[3];
+}
+
+guint32 le32(const unsigned char *p) {
+  return p[0] | (static_cast<guint32>(p[1]) << 8) | (static_cast<guint32>(p[2]) << 16) |
+         (static_cast<guint32>(p[3]) << 24);
+}
+
+void put_le16(std::string *s, unsigned v) {
+  s->push_back(static_cast<char>(v & 0xff));
+  s->push_back(static_cast<char>((v >> 8) & 0xff));
+}
+
+void put_le32(std::string *s, guint32 v) {
+  for (int i = 0; i < 4; i++) s->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+inline int paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int ab = pb < pa ? b : a;
+  return pc < (pb < pa ? pb : pa) ? c : ab;
+}
+
+// Undoes the PNG row filter of `row` (n bytes, bpp bytes per pixel) against the
+// unfiltered previous row `prev` (null for the first row). False for an unknown filter.
+bool unfilter(int type, unsigned char *row, const unsigned char *prev, size_t n, size_t bpp) {
+  switch (type) {
+    case 0: return true;
+    case 1:
+      for (size_t i = bpp; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      if (prev)
+        for (size_t i = 0; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < n; i++) {
+        const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
+        row[i] = static_cast<unsigned char>(row[i] + ((left + up) >> 1));
+      }
+      return true;
+    case 4:
+      if (!prev) {  // with no row above, Paeth takes the left neighbour
+        for (size_t i = bpp; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+        return true;
+      }
+      for (size_t i = 0; i < bpp && i < n; i++) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+      for (size_t i = bpp; i < n; i++)
+        row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
+  static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n < 8 + 25 || std::memcmp(d, signature, 8) != 0) return nullptr;
+  guint32 w = 0, h = 0;
+  int depth = 0, colour = -1;
+  std::vector<unsigned char> idat;
+  bool ended = false;
+  for (size_t at = 8; at + 12 <= n && !ended;) {
+    const guint32 len = be32(d + at);
+    if (len > n - at - 12) return nullptr;
+    const unsigned char *type = d + at + 4, *body = d + at + 8;
+    if (libdeflate_crc32(0, type, len + 4) != be32(body + len)) return nullptr;
+    if (std::memcmp(type, "IHDR", 4) == 0) {
+      if (len != 13) return nullptr;
+      w = be32(body);
+      h = be32(body + 4);
+      depth = body[8];
+      colour = body[9];
+      // Compression 0, filter method 0, no interlacing.
+      if (body[10] != 0 || body[11] != 0 || body[12] != 0) return nullptr;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      idat.insert(idat.end(), body, body + len);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      ended = true;
+    } else if (std::memcmp(type, "tRNS", 4) == 0 || !(type[0] & 0x20)) {
+      // Transparency and every other critical chunk (a palette among them) are left
+      // to the image library.
+      return nullptr;
+    }
+    at += 12 + len;
+  }
+  if (!ended || w == 0 || h == 0 || w > G_MAXINT / 4 || h > G_MAXINT / 4) return nullptr;
+  size_t channels;
+  if (depth == 8 && colour == 2)
+    channels = 3;
+  else if (depth == 8 && colour == 6)
+    channels = 4;
+  else if ((depth == 8 || depth == 1) && colour == 0)
+    channels = 1;
+  else
+    return nullptr;
+  const size_t row_bytes = depth == 1 ? (w + 7) / 8 : w * channels;
+  const size_t bpp = depth == 1 ? 1 : channels;
+  const size_t raw_size = (row_bytes + 1) * h;
+  // Every byte is written by the decompressor: no need to clear the buffer first.
+  std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[raw_size]);
+  if (!raw) return nullptr;
+  libdeflate_decompressor *z = libdeflate_alloc_decompressor();
+  if (!z) return nullptr;
+  size_t got = 0;
+  const libdeflate_result r = libdeflate_zlib_decompress(z, idat.data(), idat.size(), raw.get(), raw_size, &got);
+  libdeflate_free_decompressor(z);
+  if (r != LIBDEFLATE_SUCCESS || got != raw_size) return nullptr;
+
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, channels == 4, 8, static_cast<int>(w), static_cast<int>(h));
+  if (!pb) return nullptr;
+  guchar *pixels = gdk_pixbuf_get_pixels(pb);
+  const size_t rs = static_cast<size_t>(gdk_pixbuf_get_rowstride(pb));
+  const unsigned char *prev = nullptr;
+  for (guint32 y = 0; y < h; y++) {
+    unsigned char *line = raw.get() + y * (row_bytes + 1);
+    unsigned char *row = line + 1;
+    if (!unfilter(line[0], row, prev, row_bytes, bpp)) {
+      g_object_unref(pb);
+      return nullptr;
+    }
+    prev = row;
+    guchar *out = pixels + y * rs;
+    if (channels >= 3) {
+      std::memcpy(out, row, row_bytes);
+    } else if (depth == 8) {
+      for (guint32 x = 0; x < w; x++, out += 3) out[0] = out[1] = out[2] = row[x];
+    } else {
+      for (guint32 x = 0; x < w; x++, out += 3)
+        out[0] = out[1] = out[2] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    }
+  }
+  return pb;
+}
+
+void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
+  const int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
+  const int nc = gdk_pixbuf_get_n_channels(pbuf), rs = gdk_pixbuf_get_rowstride(pbuf);
+  const size_t line = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
+  const size_t image = line * static_cast<size_t>(h);
+  out->clear();
+  out->reserve(54 + image);
+  // File header, then the 40-byte information header: 24 bits, no compression.
+  out->append("BM");
+  put_le32(out, static_cast<guint32>(54 + image));
+  put_le32(out, 0);
+  put_le32(out, 54);
+  put_le32(out, 40);
+  put_le32(out, static_cast<guint32>(w));
+  put_le32(out, static_cast<guint32>(h));
+  put_le16(out, 1);
+  put_le16(out, 24);
+  put_le32(out, 0);
+  put_le32(out, static_cast<guint32>(image));
+  for (int i = 0; i < 4; i++) put_le32(out, 0);
+  const size_t header = out->size();
+  out->resize(header + image, '\0');
+  const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
+  auto *image_start = reinterpret_cast<unsigned char *>(&(*out)[header]);
+  for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+      const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
+      unsigned char *q = image_start + static_cast<size_t>(y) * line;
+      for (int x = 0; x < w; x++, p += nc, q += 3) {
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+      }
+    }
+  });
+}
+
+GdkPixbuf *bmp_decode_fast(const guchar *d, size_t n) {
+  if (n < 54 || d[0] != 'B' || d[1] != 'M') return nullptr;
+  const guint32 offset = le32(d + 10), info = le32(d + 14);
+  // The Windows information headers (40, 108 or 124 bytes), 24 bits, no compression.
+  if (info != 40 && info != 108 && info != 124) return nullptr;
+  const gint32 w = static_cast<gint32>(le32(d + 18)), hh = static_cast<gint32>(le32(d + 22));
+  const unsigned planes = d[26] | (d[27] << 8), bits = d[28] | (d[29] << 8);
+  if (planes != 1 || bits != 24 || le32(d + 30) != 0) return nullptr;
+  if (w <= 0 || hh == 0 || hh == G_MININT32 || w > G_MAXINT / 4) return nullptr;
+  const bool top_down = hh < 0;
+  const int h = top_down ? -hh : hh;
+  const size_t line = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
+  if (offset < 14 + info || offset > n || (n - offset) / line < static_cast<size_t>(h)) return nullptr;
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+  if (!pb) return nullptr;
+  guchar *pixels = gdk_pixbuf_get_pixels(pb);
+  const size_t rs = static_cast<size_t>(gdk_pixbuf_get_rowstride(pb));
+  const guchar *image = d + offset;
+  for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+      const guchar *p = image + static_cast<size_t>(top_down ? y : h - 1 - y) * line;
+      guchar *q = pixels + static_cast<size_t>(y) * rs;
+      for (int x = 0; x < w; x++, p += 3, q += 3) {
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+      }
+    }
+  });
+  return pb;
+}
