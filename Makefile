@@ -43,7 +43,8 @@ test: build-quiet
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any report fails the test that caused it). Leak reports are off: the toolkit keeps
-# its caches until the process ends.
+# its caches until the process ends. The install checks are left out: instrumented
+# programs carry their source paths by design, which a packaged tree must not.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # -O1 with line tables only: a third of the build time of the usual flags, and the
@@ -53,7 +54,7 @@ test-sanitize: deps
 	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 900 -LE install
 
 # Runs every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS="scan paths" for some);
 # corpora grow in $(BUILD)/fuzz/corpus, findings land in $(BUILD)/fuzz/findings.
