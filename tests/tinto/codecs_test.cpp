@@ -2,6 +2,7 @@
 // declines the others and damaged files; the BMP writer gives the library's file.
 #include <gtest/gtest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include <string>
@@ -100,6 +101,21 @@ TEST(Codecs, TheFastPngReaderGivesTheLibrarysPixels) {
   }
 }
 
+guint32 be32(const char *p) {
+  const auto *u = reinterpret_cast<const unsigned char *>(p);
+  return (static_cast<guint32>(u[0]) << 24) | (u[1] << 16) | (u[2] << 8) | u[3];
+}
+
+// One PNG chunk: length, type, body and its checksum.
+std::string png_chunk(const char *type, const std::string &body) {
+  std::string c;
+  for (int i = 3; i >= 0; i--) c.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xff));
+  c += std::string(type, 4) + body;
+  const guint32 crc = libdeflate_crc32(0, c.data() + 4, c.size() - 4);
+  for (int i = 3; i >= 0; i--) c.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+  return c;
+}
+
 TEST(Codecs, OtherPngKindsAndDamagedFilesAreLeftToTheLibrary) {
   struct Case {
     const char *what;
@@ -128,7 +144,23 @@ TEST(Codecs, OtherPngKindsAndDamagedFilesAreLeftToTheLibrary) {
   bad_crc[40] = static_cast<char>(bad_crc[40] ^ 1);  // inside the first data chunk
   std::string no_end = good.substr(0, good.size() - 12);
   std::string cut = good.substr(0, good.size() / 2);
-  for (const std::string *damaged : {&bad_crc, &no_end, &cut}) EXPECT_EQ(fast_load(*damaged), nullptr);
+  // The size is checked against the limit from the first header chunk: a file with
+  // a second one, or with a data chunk before it, is damaged and must not be
+  // decoded at the size of another header.
+  const std::string signature = good.substr(0, 8), small_header("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13);
+  std::string two_headers = signature + png_chunk("IHDR", small_header) + good.substr(8);
+  std::string data_first = signature + good.substr(8 + 25, good.size() - 8 - 25 - 12) + good.substr(8, 25) +
+                           good.substr(good.size() - 12);
+  const size_t data_at = good.find("IDAT") - 4, data_size = be32(good.data() + data_at);
+  const std::string data = good.substr(data_at + 8, data_size);
+  std::string data_apart = good.substr(0, data_at) + png_chunk("IDAT", data.substr(0, 5)) +
+                           png_chunk("tEXt", std::string("a\0b", 3)) + png_chunk("IDAT", data.substr(5)) +
+                           good.substr(data_at + 12 + data_size);
+  const std::pair<const char *, const std::string *> damaged[] = {
+      {"checksum", &bad_crc}, {"no end", &no_end},         {"cut", &cut},
+      {"two headers", &two_headers}, {"data before the header", &data_first},
+      {"data split by another chunk", &data_apart}};
+  for (auto [what, bytes] : damaged) EXPECT_EQ(fast_load(*bytes), nullptr) << what;
   EXPECT_EQ(fast_load("not a png at all, just some text"), nullptr);
 }
 

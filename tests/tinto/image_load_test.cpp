@@ -129,6 +129,10 @@ TEST(ImageLoad, ThePixelLimitCanBeSetInTheEnvironment) {
 
 TEST(ImageLoad, AJpegThatEndsEarlyLoadsWithAWarning) {
   const std::string whole = encoded(64, 48, "jpeg");
+  // An application segment right after the start marker, holding FF D9 as the end
+  // of an embedded thumbnail does.
+  const std::string with_thumbnail_end =
+      whole.substr(0, 2) + std::string("\xff\xe1\x00\x08thb\xff\xd9\x00", 10) + whole.substr(2);
   struct Case {
     const char *what;
     std::string bytes;
@@ -137,6 +141,9 @@ TEST(ImageLoad, AJpegThatEndsEarlyLoadsWithAWarning) {
       {"whole", whole, false},
       {"whole with zero padding", whole + std::string(16, '\0'), false},
       {"cut in the middle of its data", whole.substr(0, whole.size() * 2 / 3), true},
+      // Cameras append data after the end marker (a trailer, a motion photo's video).
+      {"whole with other data after its end", whole + "TRAILER\x01\x02\x03 of a camera", false},
+      {"cut, with an embedded thumbnail's end marker in a header segment", with_thumbnail_end.substr(0, with_thumbnail_end.size() * 2 / 3), true},
   };
   for (const Case &c : cases) {
     std::string file = write_file("load-cut.jpg", c.bytes);

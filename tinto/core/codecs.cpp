@@ -77,13 +77,17 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
   guint32 w = 0, h = 0;
   int depth = 0, colour = -1;
   std::vector<unsigned char> idat;
-  bool ended = false;
+  bool ended = false, last_was_data = false;
   for (size_t at = 8; at + 12 <= n && !ended;) {
     const guint32 len = be32(d + at);
     if (len > n - at - 12) return nullptr;
     const unsigned char *type = d + at + 4, *body = d + at + 8;
     if (libdeflate_crc32(0, type, len + 4) != be32(body + len)) return nullptr;
-    if (std::memcmp(type, "IHDR", 4) == 0) {
+    // The header comes first and once: the caller has checked the size it gives
+    // against the pixel limit, and the library refuses any other order.
+    const bool header = std::memcmp(type, "IHDR", 4) == 0;
+    if (header != (at == 8)) return nullptr;
+    if (header) {
       if (len != 13) return nullptr;
       w = be32(body);
       h = be32(body + 4);
@@ -92,6 +96,9 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
       // Compression 0, filter method 0, no interlacing.
       if (body[10] != 0 || body[11] != 0 || body[12] != 0) return nullptr;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      // The data chunks follow one another; the library refuses data split by
+      // another chunk.
+      if (!idat.empty() && !last_was_data) return nullptr;
       idat.insert(idat.end(), body, body + len);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
@@ -100,6 +107,7 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
       // to the image library.
       return nullptr;
     }
+    last_was_data = std::memcmp(type, "IDAT", 4) == 0;
     at += 12 + len;
   }
   if (!ended || w == 0 || h == 0 || w > G_MAXINT / 4 || h > G_MAXINT / 4) return nullptr;

@@ -6,9 +6,7 @@
 #include <glib/gi18n.h>
 #include <glib/gstdio.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -29,26 +27,49 @@ std::string printf_string(const char *format, ...) {
   return out;
 }
 
-// A JPEG stream ends with the end-of-image marker FF D9 (zero padding after it is
-// tolerated). Without it the decoder fills the missing rows with grey and says
-// nothing, so the loader reports it. FF D9 cannot occur inside the coded data,
-// where every FF byte is followed by 00.
+// A JPEG stream ends with the end-of-image marker FF D9. Without it the decoder fills
+// the missing rows with grey and says nothing, so the loader reports it. The marker
+// is looked for by walking the stream: header segments are skipped by their length
+// (an embedded thumbnail inside one has an end marker of its own), and inside coded
+// data every FF byte is followed by 00, a restart marker or the next marker. Data
+// after the end marker (a camera's trailer, a motion photo's video) is not looked at.
 bool jpeg_ends_early(const char *file) {
-  int fd = g_open(file, O_RDONLY, 0);
-  if (fd < 0) return false;
-  struct stat st;
-  bool early = false;
-  if (fstat(fd, &st) == 0 && st.st_size >= 2) {
-    off_t size = st.st_size;
-    const off_t tail = size < 4096 ? size : 4096;
-    std::string buf(static_cast<size_t>(tail), '\0');
-    if (pread(fd, &buf[0], buf.size(), size - tail) == static_cast<ssize_t>(buf.size())) {
-      size_t end = buf.size();
-      while (end > 2 && buf[end - 1] == '\0') end--;
-      early = !(static_cast<unsigned char>(buf[end - 2]) == 0xff && static_cast<unsigned char>(buf[end - 1]) == 0xd9);
-    }
+  gchar *contents = nullptr;
+  gsize n = 0;
+  if (!g_file_get_contents(file, &contents, &n, nullptr)) return false;
+  const auto *d = reinterpret_cast<const unsigned char *>(contents);
+  bool early = true;
+  size_t at = 2;
+  if (n < 2 || d[0] != 0xff || d[1] != 0xd8) {
+    early = false;  // not a stream this check understands
+    at = n;
   }
-  close(fd);
+  while (at < n) {
+    // Stray bytes between segments are skipped, as the decoder does; so is fill.
+    if (d[at] != 0xff) {
+      at++;
+      continue;
+    }
+    while (at < n && d[at] == 0xff) at++;
+    if (at >= n) break;
+    const unsigned char marker = d[at++];
+    if (marker == 0xd9) {
+      early = false;
+      break;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+    if (at + 2 > n) break;
+    const size_t length = (static_cast<size_t>(d[at]) << 8) | d[at + 1];
+    if (length < 2 || length > n - at) break;
+    at += length;
+    if (marker != 0xda) continue;
+    // The coded data of a scan runs to the next marker.
+    while (at + 1 < n && !(d[at] == 0xff && d[at + 1] != 0x00 && d[at + 1] != 0xff &&
+                           !(d[at + 1] >= 0xd0 && d[at + 1] <= 0xd7)))
+      at++;
+    if (at + 1 >= n) break;
+  }
+  g_free(contents);
   return early;
 }
 

@@ -16,7 +16,10 @@ void for_row_bands(int n, size_t pixels, F rows) {
   const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), 8u);
   const int bands = pixels < (1u << 20) || n < 2 ? 1 : static_cast<int>(MIN(cores, static_cast<unsigned>(n)));
   std::vector<std::thread> workers;
-  for (int b = 1; b < bands; b++) workers.emplace_back(rows, n * b / bands, n * (b + 1) / bands);
+  // The boundaries in 64 bits: n * b overflows an int for a picture of a few
+  // hundred million rows.
+  auto edge = [n, bands](int b) { return static_cast<int>(static_cast<long long>(n) * b / bands); };
+  for (int b = 1; b < bands; b++) workers.emplace_back(rows, edge(b), edge(b + 1));
   rows(0, n / bands);
   for (std::thread &t : workers) t.join();
 }
