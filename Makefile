@@ -71,9 +71,10 @@ bench: build
 
 # Installs the stripped programs and their data under PREFIX (DESTDIR staged).
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" bash scripts/install-suite $(BUILD) "$(PREFIX)"
 
-# Removes what the last install wrote (listed in $(BUILD)/install_manifest.txt).
+# Removes what the last install wrote (listed in $(BUILD)/install_manifest.txt) and
+# the folders it made (in $(BUILD)/install_folders.txt).
 uninstall:
 	DESTDIR="$(DESTDIR)" bash scripts/uninstall $(BUILD)/install_manifest.txt
 
