@@ -56,7 +56,8 @@ struct Editor {
   gint io_pending;               // loads and writes of this tab running or waiting
 
   // The file as this tab last loaded or wrote it (modification time in
-  // nanoseconds and size); disk_known is 0 when that is not known (a new name).
+  // nanoseconds and size, -1 when it was not there); disk_known is 0 when that is
+  // not known (a name given by Save As or Rename).
   // Save asks before replacing a file changed since; becoming current offers
   // Reload. disk_declined_* is a change whose Reload the user declined.
   gint disk_known;

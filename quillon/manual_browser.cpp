@@ -31,6 +31,9 @@ const char kHelpContentPolicy[] =
 const char kOwnLoadKey[] = "quillon-help-own-load";
 // The local path of the page a view shows (where its links are resolved from).
 const char kPageKey[] = "quillon-help-page";
+// The script world in which the editor asks a page about itself, apart from the
+// page's own (empty) one.
+const char kHelpScriptWorld[] = "quillon-help";
 
 std::vector<ManualPlace> search_places() {
   const gchar *override_folder = g_getenv("QUILLON_MANUAL_DIR");
@@ -105,8 +108,12 @@ gboolean on_help_context_menu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent
 }
 
 GtkWidget *help_view_new() {
+  // Scripting stays on for the editor's own questions to the page (see
+  // tab_help_copy), which run in a world of their own; the page itself has no
+  // scripts: the parser drops script elements, event handler attributes and
+  // "javascript:" links, and the content policy allows no script source either.
   WebKitSettings *settings = webkit_settings_new_with_settings(
-      "enable-javascript", FALSE, "enable-javascript-markup", FALSE, "enable-html5-database",
+      "enable-javascript", TRUE, "enable-javascript-markup", FALSE, "enable-html5-database",
       FALSE, "enable-html5-local-storage", FALSE, "enable-developer-extras", FALSE,
       "enable-page-cache", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
   GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
@@ -163,14 +170,22 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
 
 void tab_help_copy(Editor *editor) {
   if (!editor || !editor->help_view || !WEBKIT_IS_WEB_VIEW(editor->help_view)) return;
-  // The view's copy command empties the clipboard when nothing is selected, so it
-  // runs only when the page says there is something to copy.
-  webkit_web_view_can_execute_editing_command(
-      WEBKIT_WEB_VIEW(editor->help_view), WEBKIT_EDITING_COMMAND_COPY, nullptr,
+  // The view's copy command empties the clipboard when nothing is selected, and
+  // the view's own "can copy" answer is yes also then. So the page is asked for its
+  // selected text first, in the editor's own script world (page scripts cannot
+  // reach or replace what it calls), and the copy runs only when there is some.
+  // The request holds a reference on the view until the answer comes.
+  static const char kSelectionIsNotEmpty[] = "window.getSelection().toString().length > 0";
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(editor->help_view), kSelectionIsNotEmpty, -1, kHelpScriptWorld, nullptr,
+      nullptr,
       [](GObject *source, GAsyncResult *result, gpointer) {
         WebKitWebView *view = WEBKIT_WEB_VIEW(source);
-        if (webkit_web_view_can_execute_editing_command_finish(view, result, nullptr))
-          webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+        JSCValue *answer = webkit_web_view_evaluate_javascript_finish(view, result, nullptr);
+        if (!answer) return;
+        const bool selected = jsc_value_is_boolean(answer) && jsc_value_to_boolean(answer);
+        g_object_unref(answer);
+        if (selected) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
       },
       nullptr);
 }

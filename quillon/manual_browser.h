@@ -2,7 +2,7 @@
 // (or the suite's generated reference) in a web view, F1 on the selected name, and
 // links followed through the page search.
 //
-// A help tab shows local files only: scripts are off, every navigation goes
+// A help tab shows local files only: the page's scripts are off, every navigation goes
 // through the page search, and the page's content policy lets nothing load from
 // anywhere but local files.
 #ifndef QUILLON_MANUAL_BROWSER_H

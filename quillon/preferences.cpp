@@ -3,6 +3,8 @@
 // settings that still name X core fonts.
 #include "preferences.h"
 
+#include <algorithm>
+
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>
 
@@ -34,7 +36,8 @@ namespace {
 
 constexpr gint kMinFontSize = 1, kMaxFontSize = 200;  // points
 constexpr gint kMinWindowSize = 100, kMaxWindowSize = 32767;  // pixels
-constexpr gint kMaxClassbrowserSize = 4000;  // pixels
+// The editing area keeps at least this much of the window beside the class browser.
+constexpr gint kMinEditingWidth = 100;  // pixels
 
 // The general fields: their key path with its default, and the field that holds it.
 enum class FieldType { Int, Bool, String };
@@ -230,5 +233,9 @@ void move_classbrowser_position() {
 }
 
 gint preferences_classbrowser_size() {
-  return config_get_int_in_range("Quillon/main_window/classbrowser_size=100", 0, kMaxClassbrowserSize);
+  // The divider is a position in the window: one that leaves the editing area no
+  // room would hide it, and its clamped position would be stored back every time.
+  const gint width = config_get_int_in_range("Quillon/main_window/width=400", kMinWindowSize, kMaxWindowSize);
+  return config_get_int_in_range("Quillon/main_window/classbrowser_size=100", 0,
+                                 std::max(0, width - kMinEditingWidth));
 }

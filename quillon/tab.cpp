@@ -70,9 +70,12 @@ gint64 mtime_ns(const struct stat &st) {
 
 void tab_note_disk_state(Editor *editor) {
   struct stat st {};
-  editor->disk_known = editor->file_fullname && stat_name(editor->file_fullname->str, &st);
-  editor->disk_mtime_ns = editor->disk_known ? mtime_ns(st) : 0;
-  editor->disk_size = editor->disk_known ? gint64(st.st_size) : 0;
+  editor->disk_known = editor->file_fullname != nullptr;
+  // A file that is not there is noted with a size no file has: one made later by
+  // someone else then counts as a change.
+  const bool present = editor->disk_known && stat_name(editor->file_fullname->str, &st);
+  editor->disk_mtime_ns = present ? mtime_ns(st) : 0;
+  editor->disk_size = present ? gint64(st.st_size) : -1;
 }
 
 void tab_forget_disk_state(Editor *editor) { editor->disk_known = 0; }
@@ -261,8 +264,13 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
     return;
   }
   Editor *editor = job->editor;
+  // Without undo recording the widget does not report leaving its save point, so
+  // the label and the title do not show the tab as changed while a large text is
+  // inserted; the history is emptied and the save point set right after anyway.
+  gtk_scintilla_set_undo_collection(sci(editor), 0);
   gtk_scintilla_clear_all(sci(editor));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
+  gtk_scintilla_set_undo_collection(sci(editor), 1);
   tab_reset_scintilla_after_open(editor);
   if (editor->io_queue->line_requested)
     goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
@@ -606,6 +614,9 @@ gint tab_create_new(gint kind, GString *name) {
   close_saved_empty_Untitled();
   Editor *editor = tab_new_editor();
   editor->kind = kind;
+  // A new tab holds no unsaved text: the title shown while it is set up and its
+  // file loads says so.
+  editor->saved = 1;
 
   if (kind == KIND_HELP) {
     if (!tab_create_help(editor, name)) {
@@ -624,7 +635,10 @@ gint tab_create_new(gint kind, GString *name) {
     if (full_name) {
       editor->file_fullname = g_string_new(full_name);
       editor->file_shortname = name_last_component(full_name);
-      if (exists) tab_load_file(editor);
+      if (exists)
+        tab_load_file(editor);
+      else
+        tab_note_disk_state(editor);
       tab_check_php_file(editor);
       tab_check_css_file(editor);
       tab_check_cxx_file(editor);

@@ -80,6 +80,13 @@ void on_textize_activate(GtkMenuItem *, gpointer) {
     return;
   }
   const int w = gdk_pixbuf_get_width(src), h = gdk_pixbuf_get_height(src);
+  const std::string refusal = textize_art_refusal(w, h);
+  if (!refusal.empty()) {
+    g_object_unref(src);
+    set_cursor(GDK_TOP_LEFT_ARROW);
+    put_string_to_appbar((std::string(_("Textize: ")) + refusal).c_str());
+    return;
+  }
   art_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_add_weak_pointer(G_OBJECT(art_window), reinterpret_cast<gpointer *>(&art_window));
   gtk_window_set_title(GTK_WINDOW(art_window), get_current_filename());
@@ -91,7 +98,8 @@ void on_textize_activate(GtkMenuItem *, gpointer) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_widget_set_size_request(scrolled, 640, std::min(h * 640 / w, 900));
+  const int rows_height = static_cast<int>(std::min<long long>(static_cast<long long>(h) * 640 / w, 900));
+  gtk_widget_set_size_request(scrolled, 640, rows_height);
   const std::string text = textize_text(src);
   gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.c_str(),
                            static_cast<gint>(text.size()));
@@ -137,6 +145,12 @@ void save_html_file(const char *file) {
   if (!get_pbuf()) return;
   GdkPixbuf *src = source_picture();
   if (!src) return;
+  const std::string refusal = textize_art_refusal(gdk_pixbuf_get_width(src), gdk_pixbuf_get_height(src));
+  if (!refusal.empty()) {
+    g_object_unref(src);
+    put_string_to_appbar((std::string(_("HTMLize: ")) + refusal).c_str());
+    return;
+  }
   const std::string html = textize_html(src, get_current_filename());
   g_object_unref(src);
   std::string error;
@@ -156,6 +170,13 @@ void save_ps_file(const char *file) {
   GdkPixbuf *kept = gdk_pixbuf_copy(ii->pbuf);
   if (!kept) return;
   const int was_modified = ii->modified;
+  const std::string refusal =
+      textize_vector_refusal(gdk_pixbuf_get_width(ii->pbuf), gdk_pixbuf_get_height(ii->pbuf));
+  if (!refusal.empty()) {
+    g_object_unref(kept);
+    put_string_to_appbar((std::string(_("Vectorize: ")) + refusal).c_str());
+    return;
+  }
   filter_exec(nullptr, "Outline(for PostScriptize)");
   GdkPixbuf *src = source_picture();
   std::string error;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include <glib.h>
@@ -169,6 +170,8 @@ class Scanner {
  public:
   Scanner(const char *text, size_t len, ClassBrowserScanSink &sink)
       : text_(text), len_(len), sink_(sink) {
+    // An empty text may come without a buffer at all; memchr wants a valid pointer.
+    if (len == 0) return;
     if (const void *zero = memchr(text, '\0', len)) len_ = size_t(static_cast<const char *>(zero) - text);
   }
 
@@ -592,9 +595,23 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
     close(fd);
     return false;
   }
+  if (st.st_size > CLASSBROWSER_MAX_FILE_SIZE) {
+    close(fd);
+    g_print("WARNING: classbrowser skips %s: %lld bytes, more than %lld\n", filename.c_str(),
+            static_cast<long long>(st.st_size), static_cast<long long>(CLASSBROWSER_MAX_FILE_SIZE));
+    return true;
+  }
   size_t expected = size_t(st.st_size);
   // The buffer only grows: shrinking and growing again would clear the bytes anew.
-  if (read_buffer_.size() < expected + 1) read_buffer_.resize(expected + 1);
+  // Running out of memory skips this file; it must never end the editor.
+  try {
+    if (read_buffer_.size() < expected + 1) read_buffer_.resize(expected + 1);
+  } catch (const std::bad_alloc &) {
+    close(fd);
+    g_print("ERROR: classbrowser skips %s: no memory for %lld bytes\n", filename.c_str(),
+            static_cast<long long>(st.st_size));
+    return true;
+  }
   size_t got = 0;
   while (got < expected) {
     ssize_t n = read(fd, read_buffer_.data() + got, expected - got);
@@ -618,7 +635,11 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
       lists.functionlist_add(classname, functionname, file, line, paramlist, view);
     }
   } sink(*this, filename, view);
-  classbrowser_scan(read_buffer_.data(), got, sink);
+  try {
+    classbrowser_scan(read_buffer_.data(), got, sink);
+  } catch (const std::bad_alloc &) {
+    g_print("ERROR: classbrowser ran out of memory in %s\n", filename.c_str());
+  }
   return true;
 }
 

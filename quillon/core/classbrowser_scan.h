@@ -21,6 +21,10 @@
 #include <unordered_set>
 #include <vector>
 
+// Files larger than this (256 MiB, far above any real PHP file) are skipped with a
+// "WARNING: classbrowser skips ..." line on standard output instead of being read whole.
+inline constexpr long long CLASSBROWSER_MAX_FILE_SIZE = 256LL << 20;
+
 // The extension list the editor uses when the setting is not changed.
 inline constexpr const char *CLASSBROWSER_DEFAULT_PHP_EXTENSIONS = "php,inc,phtml,php3,xml,htm,html";
 
@@ -134,7 +138,9 @@ class ClassBrowserLists {
   // (the window processes its pending events there).
   void parse_listed_files(ClassBrowserView &view, const std::function<void()> &before_each);
   // Reads the whole file and scans it into the lists; a file that cannot be opened
-  // gives nothing. Returns false when it could not be opened.
+  // gives nothing. Returns false when it could not be opened. A file above
+  // CLASSBROWSER_MAX_FILE_SIZE, or one there is no memory for, is skipped with a line
+  // on standard output.
   bool parse_file(const std::string &filename, ClassBrowserView &view);
   // Frees every record still marked, functions before classes.
   void remove_dead_wood(ClassBrowserView &view);

@@ -77,6 +77,36 @@ inline std::string clipboard_text_other_than(const std::string &before) {
   return copied != before ? copied : "";
 }
 
+// Waits up to `timeout_ms` for the clipboard to hold anything but `before`: true
+// when it changed (an emptied clipboard counts). Without a change the whole time
+// passes, so callers keep `timeout_ms` short.
+inline bool clipboard_changes_from(const std::string &before, int timeout_ms) {
+  return suite_test::iterate_until([&] { return clipboard_text() != before; }, timeout_ms);
+}
+
+// Runs `script` in a script world of the tests' own in the page of `view` and
+// returns its result as text; "" when no answer came (or the answer was "").
+inline std::string evaluate_in_page(WebKitWebView *view, const std::string &script) {
+  auto answer = std::make_shared<std::pair<bool, std::string>>(false, "");
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, "quillon-tests", nullptr, nullptr,
+      [](GObject *source, GAsyncResult *result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<std::pair<bool, std::string>>> slot(
+            static_cast<std::shared_ptr<std::pair<bool, std::string>> *>(data));
+        JSCValue *value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        if (value) {
+          g_autofree gchar *text = jsc_value_to_string(value);
+          (*slot)->second = text ? text : "";
+          g_object_unref(value);
+        }
+        (*slot)->first = true;
+      },
+      new std::shared_ptr<std::pair<bool, std::string>>(answer));
+  suite_test::iterate_until([&] { return answer->first; }, 20000);
+  return answer->second;
+}
+
 }  // namespace help_test
 
 #endif

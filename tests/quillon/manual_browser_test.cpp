@@ -13,6 +13,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -195,11 +196,11 @@ TEST_F(ManualBrowserTest, CopyPutsTheSelectedTextOfThePageOnTheClipboard) {
   ASSERT_TRUE(shows_page(help, kManual + "/function.strlen.html"));
   GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
 
-  // Without a selection nothing is put.
+  // Without a selection nothing is put: the clipboard still holds its text when a
+  // copy, had one run, would long have emptied it.
   gtk_clipboard_set_text(clipboard, "before", -1);
   on_copy1_activate(nullptr, nullptr);
-  ASSERT_TRUE(round_trip(help));
-  suite_test::drain_events();
+  EXPECT_FALSE(clipboard_changes_from("before", 3000)) << "now: \"" << clipboard_text() << '"';
   EXPECT_EQ(clipboard_text(), "before");
 
   // A selection over several text boxes arrives whole, in page order.
@@ -213,6 +214,61 @@ TEST_F(ManualBrowserTest, CopyPutsTheSelectedTextOfThePageOnTheClipboard) {
   ASSERT_NE(second, std::string::npos) << copied;
   EXPECT_LT(first, second);
   EXPECT_NE(copied.find("Counts bytes, not characters."), std::string::npos) << copied;
+}
+
+// Each way a page may carry a script, with the word it adds to the page's title
+// when it runs. The link is followed by a click from outside the page.
+struct PageScript {
+  const char *markup;
+  const char *word;
+};
+const PageScript kPageScripts[] = {
+    {"<script>document.title += ' element';</script>", "element"},
+    {"<svg onload=\"document.title += ' handler'\"></svg>", "handler"},
+    {"<img src=\"missing.png\" onerror=\"document.title += ' error'\">", "error"},
+    {"<a id=\"run\" href=\"javascript:document.title += ' link'\">run</a>", "link"},
+};
+
+TEST_F(ManualBrowserTest, NoScriptOfThePageRuns) {
+  ASSERT_EQ(mkdir(path("manual").c_str(), 0755), 0);
+  const std::string page = path("manual/function.scripted.html");
+  std::string body;
+  for (const PageScript &script : kPageScripts) body += script.markup;
+  write_file(page, "<html><head><title>untouched</title></head><body>" + body +
+                       "<p>text</p></body></html>\n");
+  const std::string click = "document.getElementById('run').click(); 'clicked'";
+
+  // In a plain view every one of them runs: the checks below would see one that did.
+  {
+    GtkWidget *plain = webkit_web_view_new();
+    g_object_ref_sink(plain);
+    WebKitWebView *view = WEBKIT_WEB_VIEW(plain);
+    webkit_web_view_load_uri(view, uri_of(page).c_str());
+    suite_test::iterate_until([&] { return !webkit_web_view_is_loading(view); }, 20000);
+    EXPECT_EQ(evaluate_in_page(view, click), "clicked");
+    for (const PageScript &script : kPageScripts)
+      EXPECT_TRUE(suite_test::iterate_until(
+          [&] {
+            const gchar *title = webkit_web_view_get_title(view);
+            return title && strstr(title, script.word);
+          },
+          20000))
+          << script.markup;
+    gtk_widget_destroy(plain);
+    g_object_unref(plain);
+  }
+
+  g_setenv("QUILLON_MANUAL_DIR", path("manual").c_str(), TRUE);
+  Editor *help = help_tab("scripted");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(shows_page(help, page));
+  evaluate_in_page(view_of(help), click);
+  ASSERT_TRUE(round_trip(help));
+  suite_test::drain_events();
+  EXPECT_EQ(page_title(help), "untouched");
+  // The page's text is there; only its scripts are gone.
+  EXPECT_NE(evaluate_in_page(view_of(help), "document.body.innerText").find("text"),
+            std::string::npos);
 }
 
 // The session keeps the topic the tab was made for, also after links were

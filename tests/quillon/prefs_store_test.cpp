@@ -555,4 +555,27 @@ TEST_F(GeometryTest, SizesOutsideTheirRangeGiveTheDefaults) {
   EXPECT_EQ(height, 400);
 }
 
+// The divider is restored only where it leaves the editing area some room in the
+// window as last stored: a wider class browser would hide it, and its clamped
+// position would be stored again, for good. On a wide window a wide browser stays.
+TEST_F(GeometryTest, ADividerThatWouldHideTheEditingAreaGivesTheDefault) {
+  struct Case {
+    const char *settings;
+    gint expected;
+  } cases[] = {
+      {"[main_window]\nclassbrowser_size=3000\n", 100},
+      {"[main_window]\nclassbrowser_size=399\n", 100},
+      {"[main_window]\nclassbrowser_size=300\n", 300},
+      {"[main_window]\nclassbrowser_size=399\nwidth=1280\n", 399},
+      {"[main_window]\nclassbrowser_size=4500\nwidth=7680\n", 4500},
+      {"[main_window]\nclassbrowser_size=7600\nwidth=7680\n", 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.settings);
+    write_settings(c.settings);
+    config_drop_all();
+    EXPECT_EQ(preferences_classbrowser_size(), c.expected);
+  }
+}
+
 }  // namespace

@@ -34,6 +34,20 @@ void touch_later(const std::string &path, const std::string &bytes) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Saves the current tab with the process's file-size limit at `bytes` and waits
+// for the save to end; false when it did not.
+bool save_with_file_size_limit(rlim_t bytes) {
+  struct rlimit old_limit {};
+  if (getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return false;
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  on_save1_activate(nullptr, nullptr);
+  const bool settled = settle();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  return settled;
+}
+
 // Past the file-size limit the write fails with an error box instead of the
 // signal ending the process; the old file stays whole, no temporary file stays
 // behind and both tabs keep their unsaved text. (The signal is left as the
@@ -46,15 +60,7 @@ TEST_F(SaveSafety, WriteBeyondTheFileSizeLimitFailsAndLeavesNothingBehind) {
   Editor *t = open(path("t.txt"));
   set_text(s, "small, edited");
   set_text(t, big + "edited");
-  struct rlimit old_limit {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  on_save1_activate(nullptr, nullptr);
-  const bool settled = settle();
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  ASSERT_TRUE(settled);
+  ASSERT_TRUE(save_with_file_size_limit(200 * 1024));
 
   EXPECT_TRUE(read_file(path("t.txt")) == big);
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"s.txt", "t.txt"}));
@@ -137,6 +143,33 @@ TEST_F(SaveSafety, SaveAsksBeforeReplacingAFileChangedOnDisk) {
   EXPECT_EQ(read_file(path("f.txt")), "mine again");
 }
 
+// A tab made for a file that did not exist yet asks too when another program has
+// made the file meanwhile: saving would replace it unseen.
+TEST_F(SaveSafety, SaveAsksBeforeReplacingAFileMadeMeanwhile) {
+  answer(DIALOG_YES);  // create it as an empty document
+  Editor *editor = open(path("new.txt"));
+  ASSERT_EQ(count_asked(DialogKind::Question), 1u);
+  set_text(editor, "mine");
+  write_file(path("new.txt"), "theirs");
+
+  answer(DIALOG_NO);
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(count_asked(DialogKind::Question), 2u);
+  EXPECT_NE(asked.back().text.find("changed on disk"), std::string::npos) << asked.back().text;
+  EXPECT_EQ(read_file(path("new.txt")), "theirs");
+  EXPECT_EQ(editor->saved, 0);
+
+  // Nobody else's file: the first save of a new name asks nothing.
+  answer(DIALOG_YES);
+  Editor *fresh = open(path("fresh.txt"));
+  set_text(fresh, "first");
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(count_asked(DialogKind::Question), 3u);
+  EXPECT_EQ(read_file(path("fresh.txt")), "first");
+}
+
 // A tab becoming current offers Reload when its file changed, once per change.
 TEST_F(SaveSafety, BecomingCurrentOffersReloadOfAFileChangedOnDisk) {
   write_file(path("a.txt"), "a as loaded");
@@ -186,13 +219,19 @@ TEST_F(SaveSafety, LoadingShowsNoChangeAndTheMarginFitsTheLineNumbers) {
   std::string many;
   for (int line = 1; line <= 120000; ++line) many += "line\n";
   write_file(path("many.txt"), many);
+  // Every title set, also one replaced before the main loop runs again: the window
+  // system may show it meanwhile (while a large file is inserted).
+  std::vector<std::string> titles;
+  auto record = +[](GObject *window, GParamSpec *, gpointer seen) {
+    static_cast<std::vector<std::string> *>(seen)->push_back(gtk_window_get_title(GTK_WINDOW(window)));
+  };
+  const gulong watch =
+      g_signal_connect(main_window.window, "notify::title", G_CALLBACK(record), &titles);
   switch_to_file_or_open(path("many.txt").c_str(), 0);
   Editor *editor = main_window.current_editor;
-  std::vector<std::string> titles;
-  ASSERT_TRUE(suite_test::iterate_until([&] {
-    titles.push_back(title());
-    return editor->io_pending == 0;
-  }));
+  ASSERT_TRUE(suite_test::iterate_until([&] { return editor->io_pending == 0; }));
+  g_signal_handler_disconnect(main_window.window, watch);
+  ASSERT_FALSE(titles.empty());
   for (const std::string &seen : titles) EXPECT_EQ(seen.find("amended"), std::string::npos) << seen;
   EXPECT_EQ(title().find("amended"), std::string::npos);
 
@@ -275,6 +314,22 @@ TEST_F(SaveSafety, InPlaceRewriteLeavesNoBackupOnceDone) {
   EXPECT_TRUE(save_backup_leftovers().empty());
 }
 
+// An in-place rewrite that fails half-way (here at the file-size limit) puts the
+// old contents back and then drops its backup: nothing is left beside the file or
+// among the notes, and the tab stays unsaved.
+TEST_F(SaveSafety, FailedInPlaceRewriteRestoresTheFileAndLeavesNoBackup) {
+  write_file(path("twin.txt"), "old text");
+  ASSERT_EQ(link(path("twin.txt").c_str(), path("hard.txt").c_str()), 0);
+  Editor *editor = open(path("hard.txt"));
+  set_text(editor, std::string(300 * 1024, 'n'));
+  ASSERT_TRUE(save_with_file_size_limit(200 * 1024));
+  EXPECT_EQ(read_file(path("twin.txt")), "old text");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"hard.txt", "twin.txt"}));
+  EXPECT_TRUE(save_backup_leftovers().empty());
+  EXPECT_EQ(count_asked(DialogKind::Error), 1u);
+  EXPECT_EQ(editor->saved, 0);
+}
+
 }  // namespace
 
 // The backups themselves, without a window.
@@ -307,6 +362,26 @@ TEST_F(Backups, ABackupHoldsTheOldBytesPrivatelyUntilTheSaveFinishes) {
   EXPECT_TRUE(save_backup_finish(backup));
   save_backup_discard(second);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"f.txt"});
+  EXPECT_TRUE(save_backup_leftovers().empty());
+}
+
+// A file whose folder takes no new file is backed up in the cache folder, under a
+// name that still tells the file, and found there as a leftover.
+TEST_F(Backups, AFolderWithoutRoomSendsTheBackupToTheCacheFolder) {
+  const std::string original = path("gone/f.txt");  // no such folder: nothing can be made in it
+  SaveBackup backup;
+  std::string error;
+  ASSERT_TRUE(save_backup_create(original, "old", &backup, &error)) << error;
+  g_autofree gchar *folder = g_path_get_dirname(backup.backup.c_str());
+  EXPECT_EQ(folder, save_backup_folder());
+  g_autofree gchar *base = g_path_get_basename(backup.backup.c_str());
+  EXPECT_NE(std::string(base).find("f.txt"), std::string::npos) << base;
+  EXPECT_EQ(read_file(backup.backup), "old");
+  std::vector<SaveBackup> left = save_backup_leftovers();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].original, original);
+  EXPECT_EQ(left[0].backup, backup.backup);
+  save_backup_discard(backup);
   EXPECT_TRUE(save_backup_leftovers().empty());
 }
 

@@ -287,3 +287,36 @@ TEST(Batch, AReplacedOutputKeepsItsModeAndSymbolicLinksStayLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 1 x 5000 picture: its character art would run to 197,500 lines.
+std::string write_tall(const std::string &name) {
+  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1, 5000);
+  gdk_pixbuf_fill(pb, 0x336699ff);
+  std::string path = tmp(name);
+  EXPECT_TRUE(gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pb);
+  return path;
+}
+
+TEST(Batch, CharacterArtOfATallPictureIsRefusedAndTheLimitIsInTheHelp) {
+  std::string in = write_tall("tall.png"), out = tmp("tall.html");
+  Outcome r = tinto({"-o", out, in});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("more than 50000"), std::string::npos) << r.err;
+  EXPECT_FALSE(g_file_test(out.c_str(), G_FILE_TEST_EXISTS));
+  r = tinto({"--op", "Textize", "-o", tmp("tall-out.png"), in});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Textize: the character art would have 197500 lines, more than 50000"), std::string::npos)
+      << r.err;
+  EXPECT_NE(tinto({"--help"}).out.find("refused beyond 50000 lines"), std::string::npos);
+  // Nothing of the refused export is left in the folder.
+  GDir *dir = g_dir_open(g_get_tmp_dir(), 0, nullptr);
+  ASSERT_NE(dir, nullptr);
+  while (const char *name = g_dir_read_name(dir)) EXPECT_NE(std::string(name).rfind("tall.html", 0), 0u) << name;
+  g_dir_close(dir);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include "image_info.h"
 #include "image_load.h"
+#include "textize.h"
 
 namespace {
 
@@ -27,30 +28,12 @@ void error(const char *format, ...) {
   std::fputc('\n', stderr);
 }
 
-// Writes through an exporter into a temporary file beside `file` (beside the file a
-// symbolic link names), renamed over it only when the exporter succeeded.
+// An exporter builds its whole text first and writes it in one durable step to the
+// file (or to the file a symbolic link names), keeping the mode of the file it
+// replaces; a failed or interrupted export leaves OUT as it was and no placeholder.
 bool export_whole(const Exporter *exporter, GdkPixbuf *picture, const ImageArea *area, const std::string &file,
                   const std::string &title, OperationContext *ctx, std::string *message) {
-  const SaveTarget target = save_target_of(file.c_str());
-  const std::string &out = target.path;
-  std::string tmpl = out + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = g_mkstemp(name.data());
-  if (fd < 0) {
-    *message = g_strerror(errno);
-    return false;
-  }
-  close(fd);
-  bool ok = exporter->write(picture, area, name.data(), title.c_str(), ctx, message);
-  // The temporary file is private; the result gets the mode of the file it replaces.
-  if (ok) g_chmod(name.data(), static_cast<int>(target.mode));
-  if (ok && g_rename(name.data(), out.c_str()) != 0) {
-    *message = g_strerror(errno);
-    ok = false;
-  }
-  if (!ok) g_unlink(name.data());
-  return ok;
+  return exporter->write(picture, area, file.c_str(), title.c_str(), ctx, message);
 }
 
 }  // namespace
@@ -119,13 +102,15 @@ int batch_parse_options(int *argc, char ***argv, BatchOptions *options, GOptionG
                                _("Without options, shows IMAGE in the workbench window. With --op, --area or -o, "
                                  "runs without a window:\nloads IN, applies each operation in turn and writes OUT "
                                  "(JPEG at quality 85)."));
+  static_assert(TEXTIZE_MAX_LINES == 50000, "the description names the character art's limit");
   g_option_context_set_description(
       context, _("The random source is random(), never seeded, so a run with the same input and operations "
                  "is repeatable.\n\"Screen Size\" takes the screen as 1280 x 1024 when run without a window.\nExit status: 0 done, 1 the input, area or output failed, 2 a usage error or "
                  "an unknown operation.\nNothing is written on error; an existing OUT is replaced only by a "
                  "complete new file.\nOnly regular files are read. Pictures of more than 512000000 pixels "
                  "(width x height) are refused, in the window too;\nthe environment variable TINTO_MAX_PIXELS "
-                 "sets another limit."));
+                 "sets another limit.\nThe character art (Textize, OUT.html) is refused beyond 50000 lines, "
+                 "which only pictures about 1250 times as high as wide reach."));
   g_option_context_add_main_entries(context, entries, "tinto");
   g_option_context_set_translation_domain(context, "tinto");
   if (extra) g_option_context_add_group(context, extra);

@@ -12,8 +12,14 @@
 #include "row_bands.h"
 
 GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor) {
-  const int w = std::max(1, static_cast<int>(gdk_pixbuf_get_width(pbuf) * factor + 0.5));
-  const int h = std::max(1, static_cast<int>(gdk_pixbuf_get_height(pbuf) * factor + 0.5));
+  const double dw = gdk_pixbuf_get_width(pbuf) * factor + 0.5, dh = gdk_pixbuf_get_height(pbuf) * factor + 0.5;
+  // A row of an RGB picture must fit an int of bytes.
+  if (!(dw < G_MAXINT / 4) || !(dh < G_MAXINT)) {
+    g_warning("scale_image: %.0f x %.0f pixels is too large a picture", dw, dh);
+    return nullptr;
+  }
+  const int w = std::max(1, static_cast<int>(dw));
+  const int h = std::max(1, static_cast<int>(dh));
   return gdk_pixbuf_scale_simple(pbuf, w, h, GDK_INTERP_BILINEAR);
 }
 
@@ -87,12 +93,17 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
 }
 
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh) {
-  *nw = sw - 50;
-  *nh = h * (sw - 50) / w;
-  if (*nh > sh - 124) {
-    *nh = sh - 124;
-    *nw = w * (sh - 124) / h;
+  // The products are taken in 64 bits: a tall picture times the screen width passes
+  // INT_MAX. The quotient then fits, as it is at most the screen size (or the other
+  // side of a picture whose first side fits).
+  const long long fit_w = sw - 50, fit_h = sh - 124;
+  long long w2 = fit_w, h2 = w > 0 ? static_cast<long long>(h) * fit_w / w : 0;
+  if (h2 > fit_h) {
+    h2 = fit_h;
+    w2 = h > 0 ? static_cast<long long>(w) * fit_h / h : 0;
   }
+  *nw = static_cast<int>(std::clamp<long long>(w2, G_MININT, G_MAXINT));
+  *nh = static_cast<int>(std::clamp<long long>(h2, G_MININT, G_MAXINT));
 }
 
 namespace {

@@ -129,15 +129,13 @@ SaveTarget save_target_of(const char *file) {
   return target;
 }
 
-// Writes a temporary file beside the target and renames it over the target only when
-// the data is complete; the replaced file keeps its mode.
-static bool write_whole(const char *file, const char *data, gsize size, std::string *error) {
+bool file_write_whole(const char *file, const char *data, gsize size, bool flush_new, std::string *error) {
   SaveTarget target = save_target_of(file);
   GError *err = nullptr;
+  const int flags = G_FILE_SET_CONTENTS_CONSISTENT | (flush_new ? G_FILE_SET_CONTENTS_DURABLE
+                                                                : G_FILE_SET_CONTENTS_ONLY_EXISTING);
   if (!g_file_set_contents_full(target.path.c_str(), data, static_cast<gssize>(size),
-                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                   G_FILE_SET_CONTENTS_ONLY_EXISTING),
-                                static_cast<int>(target.mode), &err)) {
+                                static_cast<GFileSetContentsFlags>(flags), static_cast<int>(target.mode), &err)) {
     if (error) *error = err->message;
     g_error_free(err);
     return false;
@@ -159,12 +157,12 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
       if (error) *error = message;
       return false;
     }
-    return write_whole(file, png.data(), png.size(), error);
+    return file_write_whole(file, png.data(), png.size(), false, error);
   }
   if (g_strcmp0(format_name, "bmp") == 0) {
     std::string bmp;
     bmp_encode(pbuf, &bmp);
-    return write_whole(file, bmp.data(), bmp.size(), error);
+    return file_write_whole(file, bmp.data(), bmp.size(), false, error);
   }
   if (g_strcmp0(format_name, "jpeg") == 0)
     ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, "quality", "85", nullptr);
@@ -175,7 +173,7 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
     g_clear_error(&err);
     return false;
   }
-  ok = write_whole(file, buffer, size, error);
+  ok = file_write_whole(file, buffer, size, false, error);
   g_free(buffer);
   return ok;
 }

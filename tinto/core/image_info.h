@@ -63,6 +63,13 @@ struct SaveTarget {
 };
 SaveTarget save_target_of(const char *file);
 
+// Writes `size` bytes to the save target of `file` (see save_target_of) through a
+// temporary file beside it, flushed to disk before it is renamed over the target, so
+// the target holds the old or the new contents and nothing else; the target keeps its
+// mode. `flush_new` flushes a newly created file too (and the folder after the
+// rename), so the data is on disk when this returns. False with the reason in `error`.
+bool file_write_whole(const char *file, const char *data, gsize size, bool flush_new, std::string *error);
+
 // Writes `pbuf` to `file` in the image format `format_name` ("jpeg" with quality 85);
 // an existing file is replaced only when the new one is complete. False with the
 // library's message in `error` on failure.

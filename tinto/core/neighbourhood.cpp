@@ -308,7 +308,9 @@ void auto_paint(GdkPixbuf *pbuf, OperationContext *ctx) {
   edge_detect(pbuf, false);
   for (int r = 1; r <= 400; r++) {
     for (int s = 1; s <= 400; s++) {
-      const int cx = s * W / 401, cy = H * r / 401;
+      // In 64 bits: 400 x the width of a wide picture does not fit an int.
+      const int cx = static_cast<int>(static_cast<long long>(s) * W / 401);
+      const int cy = static_cast<int>(static_cast<long long>(H) * r / 401);
       const guchar *dab = o + (static_cast<gsize>(cy) * W + cx) * 3;
       const int dr = dab[0], dg = dab[1], db = dab[2];
       auto differs = [&](int row, int x) {

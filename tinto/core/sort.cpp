@@ -123,7 +123,9 @@ void quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
 
 void fast_quick_sort(int *a, int lo, int hi, const SortFrame &frame) {
   if (hi - lo < 5) return;
-  const int mid = (lo + hi) / 2;
+  // The same middle as (lo + hi) / 2, without the sum that passes INT_MAX on pictures
+  // of 2^30 pixels and more.
+  const int mid = lo + (hi - lo) / 2;
   if (a[mid] < a[lo]) std::swap(a[lo], a[mid]);
   if (a[hi] < a[lo]) std::swap(a[lo], a[hi]);
   if (a[hi] < a[mid]) std::swap(a[mid], a[hi]);
@@ -223,6 +225,11 @@ void games_still_in_progress(const Demonstration &d, double fraction) {
 bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx) {
   const Algorithm *alg = algorithm_find(name);
   PixelView v(pixbuf);
+  // The permutation numbers the pixels with int.
+  if (!pixel_count_fits_int(v.width, v.height)) {
+    g_warning("sort_process(sort): %d x %d is 2^31 pixels or more, too many to sort", v.width, v.height);
+    return false;
+  }
   const gsize n = static_cast<gsize>(v.width) * v.height;
   std::unique_ptr<int, GFreeDeleter> sequence(static_cast<int *>(g_try_malloc(n * sizeof(int))));
   if (!sequence) {
@@ -268,10 +275,10 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
 
 namespace {
 
+// A demonstration that could not run gives no result; the picture is unchanged.
 template <int Index>
 GdkPixbuf *demonstrate(GdkPixbuf *work, OperationContext *ctx) {
-  sort_demonstrate(algorithms[Index].name, work, ctx);
-  return work;
+  return sort_demonstrate(algorithms[Index].name, work, ctx) ? work : nullptr;
 }
 
 constexpr Dispatcher S = Dispatcher::Sort;

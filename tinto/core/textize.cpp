@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "image_info.h"
 #include "pixel_access.h"
 #include "utils.h"
 
@@ -24,6 +25,7 @@ constexpr int kColumns = 79;
 // line. Sample rows are taken every second row, the step being H / count.
 template <typename Visit, typename LineEnd>
 void sample_text(const PixelView &v, Visit visit, LineEnd line_end) {
+  if (!textize_art_refusal(v.width, v.height).empty()) return;
   const int count = static_cast<int>(79.0 / v.width * v.height);
   if (count <= 0) return;
   const double t = static_cast<double>(v.height) / count;
@@ -40,6 +42,30 @@ void sample_text(const PixelView &v, Visit visit, LineEnd line_end) {
 }
 
 }  // namespace
+
+long long textize_line_count(int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
+  // The sample count as the art computes it, in double so a tall picture cannot
+  // overflow it; every second sample row is a line.
+  const double count = 79.0 / w * h;
+  if (count >= 4.0 * TEXTIZE_MAX_LINES) return static_cast<long long>(count / 2);
+  const long long n = static_cast<long long>(count);
+  return (n + 1) / 2;
+}
+
+std::string textize_art_refusal(int w, int h) {
+  const long long lines = textize_line_count(w, h);
+  if (lines <= TEXTIZE_MAX_LINES) return "";
+  g_autofree gchar *text = g_strdup_printf("the character art would have %lld lines, more than %d", lines,
+                                           TEXTIZE_MAX_LINES);
+  return text;
+}
+
+std::string textize_vector_refusal(int w, int h) {
+  if (pixel_count_fits_int(w, h)) return "";
+  g_autofree gchar *text = g_strdup_printf("%d x %d is 2^31 pixels or more, too many for the line art", w, h);
+  return text;
+}
 
 char textize_char(int r, int g, int b) { return kRamp[(r + g + b) / 96]; }
 
@@ -167,6 +193,11 @@ std::string textize_postscript(GdkPixbuf *src, const char *title_path) {
       "/G {setgray} def\n/C {setrgbcolor} def\n/D {lineto} def\n/R {rlineto} def\n"
       "/M {moveto} def\n/S {stroke} def\n/W {setlinewidth} def\n/Z {stroke newpath} def\n\n";
   const gsize n = static_cast<gsize>(W) * H;
+  if (!pixel_count_fits_int(W, H)) {
+    g_warning("ps_out_vector(textize): %s", textize_vector_refusal(W, H).c_str());
+    ps += "showpage\n";
+    return ps;
+  }
   guchar *visited = static_cast<guchar *>(g_try_malloc0(n + 1));
   int *order = visited ? static_cast<int *>(g_try_malloc((n + 1) * sizeof(int))) : nullptr;
   if (!visited) {
@@ -190,17 +221,11 @@ std::string textize_postscript(GdkPixbuf *src, const char *title_path) {
 }
 
 bool textize_write_file(const char *file, const std::string &contents, std::string *error) {
-  GError *err = nullptr;
   if (!file || !*file) {
     if (error) *error = "no file name";
     return false;
   }
-  if (!g_file_set_contents(file, contents.data(), static_cast<gssize>(contents.size()), &err)) {
-    if (error) *error = err->message;
-    g_error_free(err);
-    return false;
-  }
-  return true;
+  return file_write_whole(file, contents.data(), contents.size(), true, error);
 }
 
 namespace {
@@ -215,6 +240,13 @@ GdkPixbuf *source_of(GdkPixbuf *picture, const ImageArea *area) {
 
 bool textize_export_html(GdkPixbuf *picture, const ImageArea *area, const char *file,
                          const char *title_path, OperationContext *, std::string *error) {
+  const int w = area ? area->width : gdk_pixbuf_get_width(picture);
+  const int h = area ? area->height : gdk_pixbuf_get_height(picture);
+  const std::string refusal = textize_art_refusal(w, h);
+  if (!refusal.empty()) {
+    if (error) *error = refusal;
+    return false;
+  }
   GdkPixbuf *src = source_of(picture, area);
   if (!src) {
     if (error) *error = "out of memory";
@@ -227,6 +259,13 @@ bool textize_export_html(GdkPixbuf *picture, const ImageArea *area, const char *
 
 bool textize_export_ps(GdkPixbuf *picture, const ImageArea *area, const char *file,
                        const char *title_path, OperationContext *ctx, std::string *error) {
+  const int w = area ? area->width : gdk_pixbuf_get_width(picture);
+  const int h = area ? area->height : gdk_pixbuf_get_height(picture);
+  const std::string refusal = textize_vector_refusal(w, h);
+  if (!refusal.empty()) {
+    if (error) *error = refusal;
+    return false;
+  }
   // The outline is drawn on a copy, so the picture stays as it was.
   GdkPixbuf *src = area ? copy_area_rgb(picture, area->x, area->y, area->width, area->height)
                         : gdk_pixbuf_copy(picture);
@@ -244,6 +283,11 @@ bool textize_export_ps(GdkPixbuf *picture, const ImageArea *area, const char *fi
 namespace {
 
 GdkPixbuf *textize_print(GdkPixbuf *work, OperationContext *) {
+  const std::string refusal = textize_art_refusal(gdk_pixbuf_get_width(work), gdk_pixbuf_get_height(work));
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "Textize: %s\n", refusal.c_str());
+    return nullptr;
+  }
   const std::string text = textize_text(work);
   fwrite(text.data(), 1, text.size(), stdout);
   fflush(stdout);

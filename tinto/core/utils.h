@@ -22,6 +22,12 @@ guchar *stock_rgb_data(GdkPixbuf *pbuf, int width, int height, int rowstride, in
 void restore_rgb_data(GdkPixbuf *pbuf, const guchar *data, int width, int height, int rowstride,
                       int n_channels);
 
+// True when a picture of w x h pixels can be numbered with int (fewer than 2^31
+// pixels): the operations that keep a table of pixel positions need that.
+inline bool pixel_count_fits_int(int w, int h) {
+  return w >= 0 && h >= 0 && static_cast<long long>(w) * h <= G_MAXINT;
+}
+
 // The value clamped to 0..255.
 inline int limit_byte_range(int v) { return v > 255 ? 255 : (v < 0 ? 0 : v); }
 
