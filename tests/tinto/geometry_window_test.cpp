@@ -54,4 +54,38 @@ TEST(GeometryWindow, SizeDialogFollowsTheAspectFromEitherSide) {
   EXPECT_EQ(std::string(appbar_text()), "Size changed: (301 x 226)");
 }
 
+TEST(GeometryWindow, SizeDialogAtTheEndOfItsRangeKeepsWhatItShows) {
+  // The spins end at 10000: a side that the aspect ratio puts past that, even past
+  // INT_MAX (a picture 1 x 250000 pixels made 10000 wide), stops at the spin's end, and
+  // the sizes the OK button uses are the ones the dialog shows.
+  SUITE_REQUIRE_DISPLAY();
+  show_app_window();
+  struct Case {
+    int w, h, x_value, want_x, want_y;
+  } cases[] = {
+      {100, 200, 6000, 5000, 10000},
+      {1, 250000, 10000, 10000, 10000},
+  };
+  for (const Case &c : cases) {
+    Picture src = noisy(c.w, c.h);
+    const std::string path = tmp_path("range.png");
+    ASSERT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
+    display_image_file(path.c_str());
+    suite_test::drain_events();
+    on_scale_image_size_activate(nullptr, nullptr);
+    GtkWidget *d = scale_dialog();
+    ASSERT_NE(d, nullptr);
+    GtkSpinButton *xs = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_xsize"));
+    GtkSpinButton *ys = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_ysize"));
+    const ScaleSettings *msi = get_scale_settings();
+    gtk_spin_button_set_value(xs, c.x_value);
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(xs), c.want_x) << c.w << " x " << c.h;
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(ys), c.want_y) << c.w << " x " << c.h;
+    EXPECT_EQ(msi->x_size, c.want_x) << c.w << " x " << c.h;
+    EXPECT_EQ(msi->y_size, c.want_y) << c.w << " x " << c.h;
+    gtk_button_clicked(GTK_BUTTON(g_object_get_data(G_OBJECT(d), "btn_cancel")));
+    EXPECT_EQ(scale_dialog(), nullptr);
+  }
+}
+
 }  // namespace
