@@ -14,17 +14,21 @@ using namespace fixture;
 
 namespace {
 
+// Shows a noisy picture of w x h pixels in the window and opens the size dialog on it.
+GtkWidget *size_dialog_on(int w, int h) {
+  Picture src = noisy(w, h);
+  const std::string path = tmp_path("size.png");
+  EXPECT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
+  display_image_file(path.c_str());
+  suite_test::drain_events();
+  on_scale_image_size_activate(nullptr, nullptr);
+  return scale_dialog();
+}
+
 TEST(GeometryWindow, SizeDialogFollowsTheAspectFromEitherSide) {
   SUITE_REQUIRE_DISPLAY();
   show_app_window();
-  Picture src = noisy(400, 300);
-  const std::string path = tmp_path("size.png");
-  ASSERT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
-  display_image_file(path.c_str());
-  suite_test::drain_events();
-
-  on_scale_image_size_activate(nullptr, nullptr);
-  GtkWidget *d = scale_dialog();
+  GtkWidget *d = size_dialog_on(400, 300);
   ASSERT_NE(d, nullptr);
   GtkSpinButton *xs = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_xsize"));
   GtkSpinButton *ys = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_ysize"));
@@ -67,13 +71,7 @@ TEST(GeometryWindow, SizeDialogAtTheEndOfItsRangeKeepsWhatItShows) {
       {1, 250000, 10000, 10000, 10000},
   };
   for (const Case &c : cases) {
-    Picture src = noisy(c.w, c.h);
-    const std::string path = tmp_path("range.png");
-    ASSERT_TRUE(gdk_pixbuf_save(src.get(), path.c_str(), "png", nullptr, nullptr));
-    display_image_file(path.c_str());
-    suite_test::drain_events();
-    on_scale_image_size_activate(nullptr, nullptr);
-    GtkWidget *d = scale_dialog();
+    GtkWidget *d = size_dialog_on(c.w, c.h);
     ASSERT_NE(d, nullptr);
     GtkSpinButton *xs = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_xsize"));
     GtkSpinButton *ys = GTK_SPIN_BUTTON(g_object_get_data(G_OBJECT(d), "spnbtn_ysize"));
