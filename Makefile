@@ -28,9 +28,12 @@ build-quiet: deps
 	  { cat $(BUILD)/build.log; echo "The build failed; the log is $(BUILD)/build.log"; exit 1; }
 
 # Starts the editor on FILES (make run FILES="a.php b.css"). Closing it with a
-# signal (Ctrl+C in the terminal) is an ordinary end, not a failed command.
+# signal (Ctrl+C in the terminal) is an ordinary end, not a failed command. Ctrl+C
+# reaches the recipe's shell too: its trap keeps the shell alive to say so (a trap,
+# unlike an ignored signal, is not passed on to the editor).
 run: build
 	@if [ -x $(BUILD)/quillon/quillon ]; then \
+	  trap : INT QUIT; \
 	  $(BUILD)/quillon/quillon $(FILES); status=$$?; \
 	  if [ $$status -gt 128 ]; then echo "quillon ended by signal $$((status - 128))"; status=0; fi; \
 	  exit $$status; \
@@ -68,9 +71,10 @@ bench: build
 
 # Installs the stripped programs and their data under PREFIX (DESTDIR staged).
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	DESTDIR="$(DESTDIR)" bash scripts/install-suite $(BUILD) "$(PREFIX)"
 
-# Removes what the last install wrote (listed in $(BUILD)/install_manifest.txt).
+# Removes what the last install wrote (listed in $(BUILD)/install_manifest.txt) and
+# the folders it made (in $(BUILD)/install_folders.txt).
 uninstall:
 	DESTDIR="$(DESTDIR)" bash scripts/uninstall $(BUILD)/install_manifest.txt
 

@@ -41,6 +41,22 @@ std::string prefix_path(const char *relative) {
   return (prefix == "/" ? "" : prefix) + "/" + relative;
 }
 
+// A build-tree marker counts only where no other user could have put it or the tree
+// around it: the marker and its folder belong to the running user or the superuser,
+// and neither may be written by everyone. A program installed in /tmp/prefix would
+// otherwise take a /tmp/SuiteBuildTree of anyone for its build tree, and run plug-ins
+// and load modules from folders beside it.
+bool owned_safely(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  return (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+}
+
+bool is_build_root(const std::string &dir) {
+  const std::string marker = dir + "/" + kBuildMarker;
+  return is_regular(marker) && owned_safely(marker) && owned_safely(dir);
+}
+
 }  // namespace
 
 std::string suite_executable_dir() {
@@ -65,7 +81,7 @@ std::string suite_build_root_for(const std::string &executable_dir) {
   std::string dir = executable_dir;
   for (int level = 0; level < 2 && !dir.empty() && dir != "/"; ++level) {
     dir = parent_of(dir);
-    if (!dir.empty() && is_regular(dir + "/" + kBuildMarker)) return dir;
+    if (!dir.empty() && is_build_root(dir)) return dir;
   }
   return "";
 }

@@ -5,6 +5,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -38,6 +41,44 @@ TEST(BuildTreeMarker, FoundOneOrTwoFoldersUpOnly) {
   }
   EXPECT_EQ(suite_build_root_for("/"), "");
   EXPECT_EQ(suite_build_root_for(""), "");
+}
+
+// An installed program two folders below a folder anyone may write (a prefix in /tmp)
+// or below a marker another user made must not take that folder for its build tree:
+// it would run plug-ins and load modules from it.
+TEST(BuildTreeMarker, IgnoredWhereAnotherUserCouldHavePlacedIt) {
+  g_autofree gchar *top = g_dir_make_tmp("marker-XXXXXX", nullptr);
+  ASSERT_NE(top, nullptr);
+  const std::string root = top;
+  const std::string marker = root + "/SuiteBuildTree";
+  std::ofstream(marker) << "/src\n";
+  const std::string exe_dir = make_folder(root + "/prefix/bin");
+  ASSERT_EQ(g_chmod(root.c_str(), 0755), 0);
+  ASSERT_EQ(suite_build_root_for(exe_dir), root);  // the same tree, safely made
+
+  struct Case {
+    const char *what;
+    mode_t folder_mode, marker_mode;
+  } cases[] = {
+      {"folder anyone may write, like /tmp", 01777, 0644},
+      {"marker anyone may write", 0755, 0666},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(g_chmod(root.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(g_chmod(marker.c_str(), c.marker_mode), 0);
+    EXPECT_EQ(suite_build_root_for(exe_dir), "") << c.what;
+  }
+  ASSERT_EQ(g_chmod(root.c_str(), 0755), 0);
+  ASSERT_EQ(g_chmod(marker.c_str(), 0644), 0);
+  // A marker of another user: only the superuser can give a file away to show it.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(marker.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(suite_build_root_for(exe_dir), "") << "marker of another user";
+    ASSERT_EQ(chown(marker.c_str(), 0, 0), 0);
+    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(suite_build_root_for(exe_dir), "") << "folder of another user";
+    ASSERT_EQ(chown(root.c_str(), 0, 0), 0);
+  }
 }
 
 // This test program runs from the build tree: its prefix first, then the tree.
