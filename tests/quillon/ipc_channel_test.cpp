@@ -16,13 +16,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ipc_pipes.h"
 #include "ipc_wire.h"
+#include "test_files.h"
 
 namespace {
 
@@ -115,12 +115,7 @@ TEST(IpcPipes, OnlyPrivateFifosOfTheUserQualify) {
   }
 }
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using suite_test::read_file;
 
 bool exists(const std::string &path) {
   struct stat st {};

@@ -13,29 +13,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui_test_util.h"
 #include "save_backup.h"
+#include "test_files.h"
 
 namespace {
 
 constexpr size_t kSize = 16u << 20;
 constexpr int kKilledRounds = 8;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using suite_test::read_file;
+using suite_test::write_file;
 
 // The text the helper saves, and the file's text before.
 std::string lines_of(const char *word) {

@@ -7,12 +7,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "template_db.h"
+#include "test_files.h"
 
 namespace {
 
@@ -95,16 +94,8 @@ TEST(TemplateNames, TheFileCannotHoldEveryName) {
     EXPECT_EQ(template_name_problem(c.name) == nullptr, c.accepted) << c.name;
 }
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using suite_test::read_file;
+using suite_test::write_file;
 
 std::map<std::string, std::string> table_contents() {
   std::map<std::string, std::string> contents;
