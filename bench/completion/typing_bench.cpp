@@ -18,6 +18,7 @@
 #include "editing_behaviours.h"
 #include "editor.h"
 #include "gtkscintilla.h"
+#include "key_events.h"
 #include "main_window.h"
 #include "preferences.h"
 #include "tab.h"
@@ -41,27 +42,6 @@ struct Stats {
 
 void drain() {
   while (gtk_events_pending()) gtk_main_iteration();
-}
-
-void send_key(GtkWidget *target, guint keyval) {
-  GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
-  event->key.send_event = TRUE;
-  event->key.time = GDK_CURRENT_TIME;
-  event->key.keyval = keyval;
-  GdkKeymapKey *keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                        keyval, &keys, &n_keys) &&
-      n_keys > 0)
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(
-                                  gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(target, event);
-  event->type = GDK_KEY_RELEASE;
-  gtk_widget_event(target, event);
-  gdk_event_free(event);
 }
 
 }  // namespace
@@ -129,7 +109,7 @@ int main(int argc, char **argv) {
   for (int k = 0; k < 800; ++k) {
     const char c = text[k % text.size()];
     const gint64 start = g_get_monotonic_time();
-    send_key(target, gdk_unicode_to_keyval(static_cast<guchar>(c)));
+    suite_test::send_key(target, gdk_unicode_to_keyval(static_cast<guchar>(c)));
     drain();
     keys.add(start, g_get_monotonic_time());
   }
