@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_bench_window.h"
 #include "completion.h"
 #include "completion_lists.h"
 #include "editing_behaviours.h"
@@ -51,12 +52,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s FILE.php\n", argv[0]);
     return 2;
   }
-  // A private home, so that nothing lands in the user's settings.
-  g_autofree gchar *home = g_dir_make_tmp("typingbench-XXXXXX", nullptr);
-  g_setenv("HOME", home, TRUE);
-  gtk_init(&argc, &argv);
-  preferences_load();
-  main_window_create();
+  BenchEditorWindow bench(&argc, &argv, "typingbench-XXXXXX");
   drain();
   printf("function descriptions: %zu lines\n", api_list.size());
 
@@ -128,7 +124,6 @@ int main(int argc, char **argv) {
 
   gtk_scintilla_set_save_point(sci);
   gtk_widget_destroy(main_window.window);
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
-  if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
+  bench.remove_home();
   return 0;
 }
