@@ -19,6 +19,16 @@ inline std::string read_file(const std::string &path) {
   return buffer.str();
 }
 
+// The whole content of a file, or "<missing>" when it cannot be read.
+inline std::string file_or_missing(const std::string &path) {
+  gchar *data = nullptr;
+  gsize len = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "<missing>";
+  std::string s(data, len);
+  g_free(data);
+  return s;
+}
+
 // Replaces the file's content with `bytes` (the folder must exist).
 inline void write_file(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
