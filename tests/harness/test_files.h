@@ -4,6 +4,7 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +33,12 @@ inline std::string file_or_missing(const std::string &path) {
 // Replaces the file's content with `bytes` (the folder must exist).
 inline void write_file(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Removes a folder with everything in it; false when that failed.
+inline bool remove_tree(const std::string &dir) {
+  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
+  return system(command) == 0;
 }
 
 // Runs a program found on PATH and returns its standard output without the

@@ -141,8 +141,7 @@ class IpcScanTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int fd : readers) close(fd);
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (!suite_test::remove_tree(dir)) ADD_FAILURE() << "cannot remove " << dir;
   }
   std::string pipe(long pid) const { return ipc_pipe_path(dir, login, pid); }
   // A FIFO with a reader, so that opening it for writing would succeed.

@@ -124,8 +124,7 @@ class SingleInstance : public ::testing::Test {
     work = made;
   }
   void TearDown() override {
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", work.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << work;
+    if (!suite_test::remove_tree(work)) ADD_FAILURE() << "cannot remove " << work;
     g_remove(session_file_path().c_str());
   }
   // Starts the first editor and waits until it listens and shows its window.

@@ -113,8 +113,7 @@ TEST(EditorProgram, TypeSaveAndQuitWritesFileAndConfiguration) {
   EXPECT_EQ(keys["defaults/php_file_extensions"], "php,inc,phtml,php3,xml,htm,html");
   EXPECT_EQ(keys["general/last_opened_folder"], "file://" + std::string(dir) + "/");
 
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir);
-  EXPECT_EQ(system(command), 0);
+  EXPECT_TRUE(suite_test::remove_tree(dir));
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ class TemplateFile : public ::testing::Test {
     remove_folder();
   }
   void remove_folder() {
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", folder.c_str());
-    ASSERT_EQ(system(command), 0);
+    ASSERT_TRUE(suite_test::remove_tree(folder));
   }
   std::map<std::string, std::string> read_back(const std::string &bytes) {
     template_db_close();
