@@ -4,6 +4,7 @@
 #include <glib/gi18n.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "dialogs.h"
@@ -141,6 +142,16 @@ GtkWidget *button(const gchar *label, const gchar *icon) {
   return b;
 }
 
+// The dialog's last rows: a separator, then the buttons at the end of a row.
+void pack_button_row(GtkWidget *box, std::initializer_list<GtkWidget *> buttons) {
+  gtk_box_pack_start(GTK_BOX(box), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE, 0);
+  GtkWidget *row = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_button_box_set_layout(GTK_BUTTON_BOX(row), GTK_BUTTONBOX_END);
+  gtk_box_set_spacing(GTK_BOX(row), 6);
+  for (GtkWidget *b : buttons) gtk_container_add(GTK_CONTAINER(row), b);
+  gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
+}
+
 GtkWidget *new_window(const gchar *title) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), title);
@@ -202,15 +213,9 @@ void find_create() {
   gtk_box_pack_start(GTK_BOX(box), framed_entry(_("RegExp/String to search"), &d.search_entry),
                      FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), options_frame(d, nullptr), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE, 0);
-  GtkWidget *buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
-  gtk_box_set_spacing(GTK_BOX(buttons), 6);
   d.close_button = button(_("_Close"), "window-close");
   d.find_button = button(_("_Find"), "edit-find");
-  gtk_container_add(GTK_CONTAINER(buttons), d.close_button);
-  gtk_container_add(GTK_CONTAINER(buttons), d.find_button);
-  gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+  pack_button_row(box, {d.close_button, d.find_button});
 
   g_signal_connect(d.find_button, "clicked", G_CALLBACK(find_clicked), nullptr);
   g_signal_connect(d.window, "key_press_event", G_CALLBACK(find_key_press_event), nullptr);
@@ -266,17 +271,10 @@ void replace_create() {
   gtk_box_pack_start(GTK_BOX(box), framed_entry(_("String to Replace"), &d.replace_entry), FALSE,
                      FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), options_frame(d, &d.prompt), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE, 0);
-  GtkWidget *buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
-  gtk_box_set_spacing(GTK_BOX(buttons), 6);
   d.close_button = button(_("_Close"), "window-close");
   d.find_button = button(_("Find and _Replace"), "edit-find-replace");
   d.replace_all_button = button(_("Replace _all"), nullptr);
-  gtk_container_add(GTK_CONTAINER(buttons), d.close_button);
-  gtk_container_add(GTK_CONTAINER(buttons), d.find_button);
-  gtk_container_add(GTK_CONTAINER(buttons), d.replace_all_button);
-  gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+  pack_button_row(box, {d.close_button, d.find_button, d.replace_all_button});
 
   g_signal_connect(d.find_button, "clicked", G_CALLBACK(replace_clicked), nullptr);
   g_signal_connect(d.replace_all_button, "clicked", G_CALLBACK(replace_all_clicked), nullptr);

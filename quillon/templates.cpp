@@ -90,6 +90,17 @@ GtkWidget *area_button(const char *label, GCallback handler) {
   return button;
 }
 
+// `child` in a framed scroller of at least `height` pixels.
+GtkWidget *framed_scroller(GtkWidget *child, int height) {
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
+  gtk_widget_set_size_request(scrolled, -1, height);
+  gtk_container_add(GTK_CONTAINER(scrolled), child);
+  return scrolled;
+}
+
 }  // namespace
 
 void template_find_and_insert() {
@@ -205,12 +216,7 @@ GtkWidget *template_area_create() {
   GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(list));
   gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
   g_signal_connect(selection, "changed", G_CALLBACK(template_row_activated), nullptr);
-  GtkWidget *list_scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(list_scrolled), GTK_POLICY_AUTOMATIC,
-                                 GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(list_scrolled), GTK_SHADOW_IN);
-  gtk_widget_set_size_request(list_scrolled, -1, 120);
-  gtk_container_add(GTK_CONTAINER(list_scrolled), list);
+  GtkWidget *list_scrolled = framed_scroller(list, 120);
 
   GtkWidget *buttons = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   template_area.add_button = area_button(_("Add..."), G_CALLBACK(add_template_clicked));
@@ -226,12 +232,7 @@ GtkWidget *template_area_create() {
 
   GtkWidget *display = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(display), FALSE);
-  GtkWidget *display_scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(display_scrolled), GTK_POLICY_AUTOMATIC,
-                                 GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(display_scrolled), GTK_SHADOW_IN);
-  gtk_widget_set_size_request(display_scrolled, -1, 100);
-  gtk_container_add(GTK_CONTAINER(display_scrolled), display);
+  GtkWidget *display_scrolled = framed_scroller(display, 100);
 
   GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_box_pack_start(GTK_BOX(box), top, TRUE, TRUE, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_bench_window.h"
 #include "classbrowser.h"
 #include "editor.h"
 #include "main_window.h"
@@ -62,12 +63,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s DIR...\n", argv[0]);
     return 2;
   }
-  // A private home, so that the window's geometry never lands in the user's settings.
-  g_autofree gchar *home = g_dir_make_tmp("cbbench-XXXXXX", nullptr);
-  g_setenv("HOME", home, TRUE);
-  gtk_init(&argc, &argv);
-  preferences_load();
-  main_window_create();
+  BenchEditorWindow bench(&argc, &argv, "cbbench-XXXXXX");
   while (gtk_events_pending()) gtk_main_iteration();
 
   // Tabs opened while the browser is hidden, so the first update below builds every row.
@@ -107,7 +103,6 @@ int main(int argc, char **argv) {
          again[again.size() / 2], again.size(), worst_gap);
 
   gtk_widget_destroy(main_window.window);
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
-  if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
+  bench.remove_home();
   return 0;
 }

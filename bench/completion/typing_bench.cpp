@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "../editor_bench_window.h"
 #include "completion.h"
 #include "completion_lists.h"
 #include "editing_behaviours.h"
 #include "editor.h"
 #include "gtkscintilla.h"
+#include "key_events.h"
 #include "main_window.h"
 #include "preferences.h"
 #include "tab.h"
@@ -43,27 +45,6 @@ void drain() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
-void send_key(GtkWidget *target, guint keyval) {
-  GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
-  event->key.send_event = TRUE;
-  event->key.time = GDK_CURRENT_TIME;
-  event->key.keyval = keyval;
-  GdkKeymapKey *keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                        keyval, &keys, &n_keys) &&
-      n_keys > 0)
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(
-                                  gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(target, event);
-  event->type = GDK_KEY_RELEASE;
-  gtk_widget_event(target, event);
-  gdk_event_free(event);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -71,12 +52,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s FILE.php\n", argv[0]);
     return 2;
   }
-  // A private home, so that nothing lands in the user's settings.
-  g_autofree gchar *home = g_dir_make_tmp("typingbench-XXXXXX", nullptr);
-  g_setenv("HOME", home, TRUE);
-  gtk_init(&argc, &argv);
-  preferences_load();
-  main_window_create();
+  BenchEditorWindow bench(&argc, &argv, "typingbench-XXXXXX");
   drain();
   printf("function descriptions: %zu lines\n", api_list.size());
 
@@ -129,7 +105,7 @@ int main(int argc, char **argv) {
   for (int k = 0; k < 800; ++k) {
     const char c = text[k % text.size()];
     const gint64 start = g_get_monotonic_time();
-    send_key(target, gdk_unicode_to_keyval(static_cast<guchar>(c)));
+    suite_test::send_key(target, gdk_unicode_to_keyval(static_cast<guchar>(c)));
     drain();
     keys.add(start, g_get_monotonic_time());
   }
@@ -148,7 +124,6 @@ int main(int argc, char **argv) {
 
   gtk_scintilla_set_save_point(sci);
   gtk_widget_destroy(main_window.window);
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
-  if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
+  bench.remove_home();
   return 0;
 }

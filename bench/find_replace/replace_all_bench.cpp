@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_bench_window.h"
 #include "dialogs.h"
 #include "editor.h"
 #include "find_replace.h"
@@ -56,12 +57,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "cannot read %s\n", argv[1]);
     return 1;
   }
-  // A private home, so that the window's settings never land in the user's.
-  g_autofree gchar *home = g_dir_make_tmp("rabench-XXXXXX", nullptr);
-  g_setenv("HOME", home, TRUE);
-  gtk_init(&argc, &argv);
-  preferences_load();
-  main_window_create();
+  BenchEditorWindow bench(&argc, &argv, "rabench-XXXXXX");
   tab_create_new(KIND_PLAIN, nullptr);
   GtkScintilla *sci = GTK_SCINTILLA(main_window.current_editor->scintilla);
   std::string message;
@@ -112,7 +108,6 @@ int main(int argc, char **argv) {
   if (from_zero) printf("search-from-start loop median %.1f ms\n", median(zero));
 
   dialogs_set_hook({});
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", home);
-  if (system(command) != 0) fprintf(stderr, "cannot remove %s\n", home);
+  bench.remove_home();
   return 0;
 }

@@ -14,17 +14,9 @@
 #include <random>
 #include <string>
 
-namespace suite_test {
+#include "test_files.h"
 
-// The whole content of a file, or "<missing>" when it cannot be read.
-inline std::string file_or_missing(const std::string &path) {
-  gchar *data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "<missing>";
-  std::string s(data, len);
-  g_free(data);
-  return s;
-}
+namespace suite_test {
 
 // Starts a writer `rounds` times (start() returns its process id, or -1) and kills
 // each with SIGKILL after a delay drawn in the k-th of `rounds` equal slices of

@@ -26,6 +26,7 @@
 #include "main_window_callbacks.h"
 #include "preferences.h"
 #include "tab.h"
+#include "test_files.h"
 
 namespace editor_test {
 
@@ -126,8 +127,7 @@ class EditorFolderTest : public ::testing::Test {
     suite_test::drain_events();
     if (dir.empty()) return;
     ASSERT_EQ(chdir("/"), 0);
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (!suite_test::remove_tree(dir)) ADD_FAILURE() << "cannot remove " << dir;
   }
 
   // Runs once the test's tabs are closed, before the dialog hook goes.

@@ -16,13 +16,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ipc_pipes.h"
 #include "ipc_wire.h"
+#include "test_files.h"
 
 namespace {
 
@@ -115,12 +115,7 @@ TEST(IpcPipes, OnlyPrivateFifosOfTheUserQualify) {
   }
 }
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using suite_test::read_file;
 
 bool exists(const std::string &path) {
   struct stat st {};
@@ -146,8 +141,7 @@ class IpcScanTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int fd : readers) close(fd);
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (!suite_test::remove_tree(dir)) ADD_FAILURE() << "cannot remove " << dir;
   }
   std::string pipe(long pid) const { return ipc_pipe_path(dir, login, pid); }
   // A FIFO with a reader, so that opening it for writing would succeed.

@@ -14,28 +14,23 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui_test_util.h"
 #include "ipc_pipes.h"
 #include "session_file.h"
+#include "test_files.h"
 
 namespace {
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using suite_test::read_file;
 
+// Writes the file, making its folder first.
 void write_file(const std::string &path, const std::string &bytes) {
   g_autofree gchar *folder = g_path_get_dirname(path.c_str());
   g_mkdir_with_parents(folder, 0700);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  suite_test::write_file(path, bytes);
 }
 
 bool exists(const std::string &path) {
@@ -43,31 +38,8 @@ bool exists(const std::string &path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-std::string run(std::vector<std::string> args) {
-  std::vector<gchar *> argv;
-  for (auto &arg : args) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  gchar *out = nullptr;
-  gint status = 0;
-  g_spawn_sync(nullptr, argv.data(), nullptr,
-               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
-               nullptr, nullptr, &out, nullptr, &status, nullptr);
-  std::string result = out ? out : "";
-  g_free(out);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-  return result;
-}
-
-// Polls until pred() holds or the time runs out (the programs run on their own).
-template <typename Pred>
-bool wait_for(Pred pred, int timeout_ms = 15000) {
-  gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (pred()) return true;
-    g_usleep(20 * 1000);
-  }
-  return pred();
-}
+using suite_test::poll_until;  // the programs run on their own: poll, not this main loop
+using suite_test::run_output;
 
 std::string pipe_of(GPid pid) { return ipc_pipe_path(g_get_tmp_dir(), g_get_user_name(), pid); }
 
@@ -107,7 +79,7 @@ class Program {
   // Waits for the program to end; its exit status, or -1.
   int wait_exit(int timeout_ms = 15000) {
     int status = 0;
-    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms)) return -1;
+    if (!poll_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms)) return -1;
     ended_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -115,22 +87,22 @@ class Program {
 
   // The program's main window (its title ends in "Quillon"), or "".
   std::string window() const {
-    std::string ids = run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                           std::to_string(pid_), "--name", "Quillon$"});
+    std::string ids = run_output({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                  std::to_string(pid_), "--name", "Quillon$"});
     return ids.substr(0, ids.find('\n'));
   }
   std::string title() const {
     std::string id = window();
-    return id.empty() ? "" : run({"xdotool", "getwindowname", id});
+    return id.empty() ? "" : run_output({"xdotool", "getwindowname", id});
   }
   bool wait_title(const std::string &expected) const {
-    return wait_for([&] { return title() == expected; });
+    return poll_until([&] { return title() == expected; });
   }
   // Ctrl+Q in its window; its exit status.
   int quit() {
     std::string id = window();
-    run({"xdotool", "windowfocus", "--sync", id});
-    run({"xdotool", "key", "ctrl+q"});
+    run_output({"xdotool", "windowfocus", "--sync", id});
+    run_output({"xdotool", "key", "ctrl+q"});
     return wait_exit();
   }
 
@@ -152,15 +124,14 @@ class SingleInstance : public ::testing::Test {
     work = made;
   }
   void TearDown() override {
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", work.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << work;
+    if (!suite_test::remove_tree(work)) ADD_FAILURE() << "cannot remove " << work;
     g_remove(session_file_path().c_str());
   }
   // Starts the first editor and waits until it listens and shows its window.
   void start_listener(std::unique_ptr<Program> *program) {
     *program = std::make_unique<Program>(work, std::vector<std::string>{});
     ASSERT_TRUE((*program)->started());
-    ASSERT_TRUE(wait_for([&] { return exists(pipe_of((*program)->pid())); }))
+    ASSERT_TRUE(poll_until([&] { return exists(pipe_of((*program)->pid())); }))
         << "the first editor does not listen";
     ASSERT_TRUE((*program)->wait_title("Untitled - Quillon")) << (*program)->title();
   }
@@ -183,11 +154,11 @@ TEST_F(SingleInstance, LaterStartsHandOverTheirFilesAndTheSessionComesBack) {
   ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(elsewhere); }));
   gdk_display_sync(gdk_display_get_default());
   const std::string elsewhere_id = std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(elsewhere)));
-  run({"xdotool", "windowfocus", "--sync", elsewhere_id});
-  ASSERT_EQ(run({"xdotool", "getwindowfocus"}), elsewhere_id);
+  run_output({"xdotool", "windowfocus", "--sync", elsewhere_id});
+  ASSERT_EQ(run_output({"xdotool", "getwindowfocus"}), elsewhere_id);
   Program plain(other, {});
   EXPECT_EQ(plain.wait_exit(), 0);
-  EXPECT_TRUE(wait_for([&] { return run({"xdotool", "getwindowfocus"}) == first->window(); }))
+  EXPECT_TRUE(poll_until([&] { return run_output({"xdotool", "getwindowfocus"}) == first->window(); }))
       << "the running editor did not take the focus";
   gtk_widget_destroy(elsewhere);
   EXPECT_TRUE(first->running());
@@ -208,8 +179,8 @@ TEST_F(SingleInstance, LaterStartsHandOverTheirFilesAndTheSessionComesBack) {
   // and listens in its turn.
   Program again(work, {});
   ASSERT_TRUE(again.wait_title("sub/b.txt - Quillon")) << again.title();
-  EXPECT_TRUE(wait_for([&] { return exists(pipe_of(again.pid())); }));
-  EXPECT_TRUE(wait_for([&] { return !exists(session_file_path()); }));
+  EXPECT_TRUE(poll_until([&] { return exists(pipe_of(again.pid())); }));
+  EXPECT_TRUE(poll_until([&] { return !exists(session_file_path()); }));
   EXPECT_EQ(again.title(), "sub/b.txt - Quillon");
   EXPECT_EQ(again.quit(), 0);
   EXPECT_EQ(read_file(session_file_path()),
@@ -279,14 +250,14 @@ TEST_F(SingleInstance, StalePipesGoPlantedEntriesStayUntouched) {
   {
     Program declined(work, {"missing.txt"}, env);
     std::string question;
-    ASSERT_TRUE(wait_for([&] {
-      question = run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                      std::to_string(declined.pid()), "--name", "^File not found$"});
+    ASSERT_TRUE(poll_until([&] {
+      question = run_output({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                             std::to_string(declined.pid()), "--name", "^File not found$"});
       return !question.empty();
     })) << "no question about the missing file";
     question = question.substr(0, question.find('\n'));
-    run({"xdotool", "windowfocus", "--sync", question});
-    run({"xdotool", "key", "Escape"});
+    run_output({"xdotool", "windowfocus", "--sync", question});
+    run_output({"xdotool", "key", "Escape"});
     EXPECT_TRUE(declined.wait_title("Untitled - Quillon")) << declined.title();
     EXPECT_EQ(read_file(other_session), "*file://" + work + "/x.txt\n");
   }

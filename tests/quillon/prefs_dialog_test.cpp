@@ -69,20 +69,24 @@ void toggle(GtkWidget *button) {
   gtk_toggle_button_set_active(box, !gtk_toggle_button_get_active(box));
 }
 
+// Finds the row of `model` whose first column shows `text`.
+bool find_row(GtkTreeModel *model, const std::string &text, GtkTreeIter *iter) {
+  for (gboolean valid = gtk_tree_model_get_iter_first(model, iter); valid;
+       valid = gtk_tree_model_iter_next(model, iter)) {
+    g_autofree gchar *shown = nullptr;
+    gtk_tree_model_get(model, iter, 0, &shown, -1);
+    if (text == shown) return true;
+  }
+  return false;
+}
+
 // Selects the entry of an editable list that shows `text`.
 void choose(GtkWidget *combo, const std::string &text) {
-  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   GtkTreeIter iter;
-  for (gboolean valid = gtk_tree_model_get_iter_first(model, &iter); valid;
-       valid = gtk_tree_model_iter_next(model, &iter)) {
-    g_autofree gchar *entry = nullptr;
-    gtk_tree_model_get(model, &iter, 0, &entry, -1);
-    if (text == entry) {
-      gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text;
+  if (find_row(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), text, &iter))
+    gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
+  else
+    ADD_FAILURE() << "no entry " << text;
 }
 
 void choose_element(const std::string &label) { choose(preferences_dialog.element_combo, label); }
@@ -566,18 +570,11 @@ std::vector<std::string> listed_templates() {
 }
 
 void select_template(const std::string &name) {
-  GtkTreeModel *model = GTK_TREE_MODEL(template_area.store);
   GtkTreeIter iter;
-  for (gboolean valid = gtk_tree_model_get_iter_first(model, &iter); valid;
-       valid = gtk_tree_model_iter_next(model, &iter)) {
-    g_autofree gchar *row = nullptr;
-    gtk_tree_model_get(model, &iter, 0, &row, -1);
-    if (name == row) {
-      gtk_tree_selection_select_iter(template_area.selection, &iter);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no row " << name;
+  if (find_row(GTK_TREE_MODEL(template_area.store), name, &iter))
+    gtk_tree_selection_select_iter(template_area.selection, &iter);
+  else
+    ADD_FAILURE() << "no row " << name;
 }
 
 std::string displayed_template() {

@@ -14,42 +14,17 @@
 #include <vector>
 
 #include "preferences.h"
+#include "test_files.h"
 
 namespace {
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using suite_test::poll_until;  // the program runs on its own: poll, not this main loop
+using suite_test::read_file;
 
 // Runs xdotool with the arguments; returns its standard output without the line end.
 std::string xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
-  std::vector<gchar *> argv;
-  for (auto &arg : args) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  gchar *out = nullptr;
-  gint status = 0;
-  g_spawn_sync(nullptr, argv.data(), nullptr,
-               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
-               nullptr, nullptr, &out, nullptr, &status, nullptr);
-  std::string result = out ? out : "";
-  g_free(out);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-  return result;
-}
-
-// Polls until pred() holds or the time runs out (the program runs on its own).
-template <typename Pred>
-bool wait_for(Pred pred, int timeout_ms = 15000) {
-  gint64 end = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (pred()) return true;
-    g_usleep(50 * 1000);
-  }
-  return pred();
+  return suite_test::run_output(std::move(args));
 }
 
 // key -> value of every "section/key" of an INI file.
@@ -89,7 +64,7 @@ TEST(EditorProgram, TypeSaveAndQuitWritesFileAndConfiguration) {
                             &pid, nullptr));
 
   std::string window;
-  ASSERT_TRUE(wait_for([&] {
+  ASSERT_TRUE(poll_until([&] {
     window = xdotool({"search", "--name", "^e2e\\.txt - Quillon$"});
     return !window.empty();
   })) << "no window titled \"e2e.txt - Quillon\"";
@@ -97,18 +72,18 @@ TEST(EditorProgram, TypeSaveAndQuitWritesFileAndConfiguration) {
   xdotool({"windowfocus", "--sync", window});
 
   xdotool({"type", "--delay", "20", "typed "});
-  EXPECT_TRUE(wait_for([&] {
+  EXPECT_TRUE(poll_until([&] {
     return xdotool({"getwindowname", window}) == "e2e.txt (amended) - Quillon";
   })) << xdotool({"getwindowname", window});
 
   xdotool({"key", "ctrl+s"});
-  EXPECT_TRUE(wait_for([&] { return xdotool({"getwindowname", window}) == "e2e.txt - Quillon"; }))
+  EXPECT_TRUE(poll_until([&] { return xdotool({"getwindowname", window}) == "e2e.txt - Quillon"; }))
       << xdotool({"getwindowname", window});
   EXPECT_EQ(read_file(file), "typed first line\n");
 
   xdotool({"key", "ctrl+q"});
   int status = -1;
-  ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+  ASSERT_TRUE(poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
       << "the editor did not quit";
   g_spawn_close_pid(pid);
   EXPECT_TRUE(WIFEXITED(status));
@@ -138,8 +113,7 @@ TEST(EditorProgram, TypeSaveAndQuitWritesFileAndConfiguration) {
   EXPECT_EQ(keys["defaults/php_file_extensions"], "php,inc,phtml,php3,xml,htm,html");
   EXPECT_EQ(keys["general/last_opened_folder"], "file://" + std::string(dir) + "/");
 
-  g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir);
-  EXPECT_EQ(system(command), 0);
+  EXPECT_TRUE(suite_test::remove_tree(dir));
 }
 
 }  // namespace

@@ -13,29 +13,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui_test_util.h"
 #include "save_backup.h"
+#include "test_files.h"
 
 namespace {
 
 constexpr size_t kSize = 16u << 20;
 constexpr int kKilledRounds = 8;
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using suite_test::read_file;
+using suite_test::write_file;
 
 // The text the helper saves, and the file's text before.
 std::string lines_of(const char *word) {
@@ -91,8 +82,7 @@ class SaveKill : public ::testing::Test {
   }
   void TearDown() override {
     for (const SaveBackup &left : save_backup_leftovers()) save_backup_discard(left);
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", dir.c_str());
-    if (system(command) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (!suite_test::remove_tree(dir)) ADD_FAILURE() << "cannot remove " << dir;
   }
   std::string dir;
 };
@@ -115,8 +105,7 @@ TEST_F(SaveKill, FileHoldsOldOrNewContentsOrABackupOfTheOld) {
     int torn = 0;
     for (int round = 0; round <= kKilledRounds; ++round) {
       SCOPED_TRACE(round);
-      g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", folder.c_str());
-      ASSERT_EQ(system(command), 0);
+      ASSERT_TRUE(suite_test::remove_tree(folder));
       ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);
       write_file(file, old_text);
       if (c.link == SYMBOLIC) {

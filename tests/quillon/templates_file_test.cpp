@@ -7,12 +7,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "template_db.h"
+#include "test_files.h"
 
 namespace {
 
@@ -95,16 +94,8 @@ TEST(TemplateNames, TheFileCannotHoldEveryName) {
     EXPECT_EQ(template_name_problem(c.name) == nullptr, c.accepted) << c.name;
 }
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using suite_test::read_file;
+using suite_test::write_file;
 
 std::map<std::string, std::string> table_contents() {
   std::map<std::string, std::string> contents;
@@ -132,8 +123,7 @@ class TemplateFile : public ::testing::Test {
     remove_folder();
   }
   void remove_folder() {
-    g_autofree gchar *command = g_strdup_printf("rm -rf '%s'", folder.c_str());
-    ASSERT_EQ(system(command), 0);
+    ASSERT_TRUE(suite_test::remove_tree(folder));
   }
   std::map<std::string, std::string> read_back(const std::string &bytes) {
     template_db_close();

@@ -12,6 +12,7 @@
 #include "completion.h"
 #include "editing_behaviours.h"
 #include "editor_test_fixture.h"
+#include "key_events.h"
 #include "keyboard_macro.h"
 #include "scintilla_entry.h"
 
@@ -24,26 +25,7 @@ gint caret(Editor *editor) { return gtk_scintilla_get_current_pos(sci(editor)); 
 
 // Presses and releases one key on the editing component's own widget.
 void key(Editor *editor, guint keyval, guint state = 0) {
-  GtkWidget *target = GTK_WIDGET(sci(editor)->scintilla);
-  GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
-  event->key.send_event = TRUE;
-  event->key.time = GDK_CURRENT_TIME;
-  event->key.keyval = keyval;
-  event->key.state = state;
-  GdkKeymapKey *keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                        keyval, &keys, &n_keys) &&
-      n_keys > 0)
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(
-                                  gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(target, event);
-  event->type = GDK_KEY_RELEASE;
-  gtk_widget_event(target, event);
-  gdk_event_free(event);
+  suite_test::send_key(GTK_WIDGET(sci(editor)->scintilla), keyval, state);
 }
 
 void type(Editor *editor, const std::string &text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor_test_fixture.h"
+#include "key_events.h"
 
 namespace {
 
@@ -183,22 +184,8 @@ TEST_F(WindowShell, CurrentTabFollowsTheNotebook) {
 // Delivers a key press to the main window as the toolkit would; returns whether
 // the window (its own shortcuts, the menus or the focus widget) took it.
 gboolean press(guint keyval, guint state) {
-  GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(main_window.window)));
-  event->key.send_event = TRUE;
-  event->key.time = GDK_CURRENT_TIME;
-  event->key.keyval = keyval;
-  event->key.state = state;
-  GdkKeymapKey *keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                        keyval, &keys, &n_keys) && n_keys > 0)
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                  gdk_display_get_default())));
-  const gboolean handled = gtk_widget_event(main_window.window, event);
-  gdk_event_free(event);
+  const gboolean handled =
+      suite_test::send_key(main_window.window, keyval, state, /*release=*/false);
   suite_test::drain_events();
   return handled;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "operations.h"
+#include "test_files.h"
 #include "tone.h"
 
 namespace {
@@ -86,14 +87,7 @@ std::vector<guchar> rgb_of_file(const std::string &path) {
   return v;
 }
 
-std::string contents(const std::string &path) {
-  gchar *data = nullptr;
-  gsize len = 0;
-  if (!g_file_get_contents(path.c_str(), &data, &len, nullptr)) return "<missing>";
-  std::string s(data, len);
-  g_free(data);
-  return s;
-}
+using suite_test::file_or_missing;
 
 TEST(Batch, ChainedOperationsMatchTheBuildingBlocks) {
   std::string in = write_pattern("chain-in.png"), out = tmp("chain-out.png");
@@ -139,7 +133,7 @@ TEST(Batch, NoOperationIsALoadAndSaveAndJpegIsQuality85) {
   gchar *buf = nullptr;
   gsize len = 0;
   ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pb, &buf, &len, "jpeg", nullptr, "quality", "85", nullptr));
-  EXPECT_EQ(contents(jpg), std::string(buf, len));
+  EXPECT_EQ(file_or_missing(jpg), std::string(buf, len));
   g_free(buf);
   g_object_unref(pb);
 }
@@ -216,7 +210,7 @@ TEST(Batch, ErrorsExitNonZeroAndWriteNothing) {
     g_unsetenv("TINTO_MAX_PIXELS");
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(contents(out), "old contents") << c.what;
+    EXPECT_EQ(file_or_missing(out), "old contents") << c.what;
   }
   EXPECT_FALSE(g_file_test(tmp("err-out.xyz").c_str(), G_FILE_TEST_EXISTS));
   EXPECT_FALSE(g_file_test(tmp("err-out").c_str(), G_FILE_TEST_EXISTS));
@@ -272,7 +266,7 @@ TEST(Batch, AReplacedOutputKeepsItsModeAndSymbolicLinksStayLinks) {
     GStatBuf st;
     ASSERT_EQ(g_stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << ext;
-    EXPECT_NE(contents(out), "old contents") << ext;
+    EXPECT_NE(file_or_missing(out), "old contents") << ext;
 
     // Writing through a link replaces the file it names; the link stays.
     std::string target = tmp(std::string("keep-target.") + ext), link = tmp(std::string("keep-link.") + ext);
@@ -281,8 +275,8 @@ TEST(Batch, AReplacedOutputKeepsItsModeAndSymbolicLinksStayLinks) {
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     ASSERT_EQ(tinto({"--op", "Reverse", "-o", link, in}).status, 0) << ext;
     EXPECT_TRUE(g_file_test(link.c_str(), G_FILE_TEST_IS_SYMLINK)) << ext;
-    EXPECT_NE(contents(target), "old contents") << ext;
-    EXPECT_EQ(contents(link), contents(target)) << ext;
+    EXPECT_NE(file_or_missing(target), "old contents") << ext;
+    EXPECT_EQ(file_or_missing(link), file_or_missing(target)) << ext;
   }
 }
 
