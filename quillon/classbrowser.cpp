@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,8 +53,22 @@ class TreeMirror : public ClassBrowserView {
   // rows one by one takes time quadratic in their number; a long run of rows is
   // therefore put in front (where counting stops at once) and the level is then
   // reordered in one step.
-  void flush_new_rows() {
+  // between_steps runs after each step of many rows, so that the window handles its
+  // events while a long list goes in; when it answers false the rest is left out
+  // (the program is quitting).
+  void flush_new_rows(const std::function<bool()> &between_steps) {
+    between_steps_ = &between_steps;
     GtkTreeStore *store = main_window.classbrowser_store;
+    // A view shown over the store redoes work over all of its rows each time the
+    // window handles its events; a long list therefore goes in with the store
+    // taken off the view, which gets it back (and shows the rows) at the end.
+    GtkTreeView *view = main_window.classbrowser_view ? GTK_TREE_VIEW(main_window.classbrowser_view) : nullptr;
+    const bool detached = store && view && new_rows_.size() >= kRowsToDetach &&
+                          gtk_tree_view_get_model(view) == GTK_TREE_MODEL(store);
+    if (detached) {
+      g_object_ref(view);
+      gtk_tree_view_set_model(view, nullptr);
+    }
     if (store && !new_rows_.empty()) {
       std::vector<const NewRow *> new_classes;
       for (const NewRow &row : new_rows_)
@@ -71,8 +86,13 @@ class TreeMirror : public ClassBrowserView {
       }
       for (gint parent : parents) insert_functions(store, parent, by_parent[parent]);
     }
+    if (detached) {
+      gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
+      g_object_unref(view);
+    }
     new_rows_.clear();
     new_index_.clear();
+    between_steps_ = nullptr;
   }
 
   void class_line_changed(const ClassBrowserClass &c) override { set_line(c.identifierid, c.line_number); }
@@ -131,6 +151,18 @@ class TreeMirror : public ClassBrowserView {
 
   // Below this many rows, adding them one by one costs less than a reorder.
   static constexpr size_t kRowsWorthAReorder = 32;
+  // Rows put in between two rounds of event handling: a few milliseconds of work.
+  static constexpr size_t kRowsPerStep = 5000;
+  // From this many new rows on the view lets go of the store while they go in.
+  static constexpr size_t kRowsToDetach = 2 * kRowsPerStep;
+
+  // Counts a row put in; after each step's worth lets the window handle its events.
+  // False once the update is to stop.
+  bool row_done() {
+    if (++rows_this_step_ < kRowsPerStep || !between_steps_ || !*between_steps_) return true;
+    rows_this_step_ = 0;
+    return (*between_steps_)();
+  }
 
   static bool name_before(const std::string &a, const std::string &b) {
     return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0;
@@ -165,7 +197,10 @@ class TreeMirror : public ClassBrowserView {
     std::stable_sort(added.begin(), added.end(),
                      [](const NewRow *a, const NewRow *b) { return name_before(a->text, b->text); });
     gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
-    for (auto row = added.rbegin(); row != added.rend(); ++row) insert_row(store, nullptr, **row, 0);
+    for (auto row = added.rbegin(); row != added.rend(); ++row) {
+      insert_row(store, nullptr, **row, 0);
+      if (!row_done()) return;
+    }
     // Old positions now: the new classes 0..k-1 in sorted order, then the rows that
     // were there (classes first, then top-level functions).
     gint k = gint(added.size());
@@ -197,7 +232,10 @@ class TreeMirror : public ClassBrowserView {
       return;
     }
     gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), parent_iter);
-    for (auto row = group.rbegin(); row != group.rend(); ++row) insert_row(store, parent_iter, **row, 0);
+    for (auto row = group.rbegin(); row != group.rend(); ++row) {
+      insert_row(store, parent_iter, **row, 0);
+      if (!row_done()) return;
+    }
     if (before == 0) return;
     // new_order[new position] = old position: the rows that were there come first.
     gint added = gint(group.size());
@@ -230,6 +268,8 @@ class TreeMirror : public ClassBrowserView {
   std::vector<ClassRow> classes_;
   std::vector<NewRow> new_rows_;                // in the order found
   std::unordered_map<gint, size_t> new_index_;  // record id -> its place in new_rows_
+  const std::function<bool()> *between_steps_ = nullptr;
+  size_t rows_this_step_ = 0;
 };
 
 TreeMirror tree;
@@ -242,6 +282,7 @@ gulong click_release_handler = 0;
 // between; a request made from one of those events is remembered and run afterwards.
 bool update_running = false;
 bool update_requested = false;
+bool update_stopped = false;  // the program is quitting: a running update ends at once
 int updates_held = 0;
 unsigned updates_run = 0;
 
@@ -337,9 +378,15 @@ void run_update() {
   records.filelist_refresh();
   records.mark_all_for_removal();
   records.parse_listed_files(tree, process_pending_events);
-  tree.flush_new_rows();
-  records.remove_dead_wood(tree);
-  fit_name_column(view);
+  const std::function<bool()> between_steps = [] {
+    process_pending_events();
+    return !update_stopped;
+  };
+  if (!update_stopped) tree.flush_new_rows(between_steps);
+  if (!update_stopped) {
+    records.remove_dead_wood(tree);
+    fit_name_column(view);
+  }
 
   if (store) g_object_unref(store);
   if (view) {
@@ -372,6 +419,7 @@ void classbrowser_update(void) {
   }
   update_running = true;
   do {
+    if (update_stopped) break;
     update_requested = false;
     ++updates_run;
     run_update();
@@ -380,6 +428,11 @@ void classbrowser_update(void) {
 }
 
 void classbrowser_hold_updates(void) { ++updates_held; }
+
+void classbrowser_stop_updates(void) {
+  update_stopped = true;
+  update_requested = false;
+}
 
 void classbrowser_release_updates(void) {
   if (updates_held > 0 && --updates_held == 0 && update_requested && !update_running) {

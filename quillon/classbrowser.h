@@ -39,6 +39,9 @@ void classbrowser_update(void);
 // reads the folders once instead of once per file.
 void classbrowser_hold_updates(void);
 void classbrowser_release_updates(void);
+// The program is quitting: an update running now ends at its next round of event
+// handling, and none starts any more.
+void classbrowser_stop_updates(void);
 // The number of updates run so far in this process.
 unsigned classbrowser_updates_run(void);
 

@@ -96,6 +96,9 @@ void clear_opened_from(Editor *editor) {
 }
 
 void quit_main_loop() {
+  // A class-browser update handles events while it runs: it must not hold the
+  // quit back until it has finished.
+  classbrowser_stop_updates();
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 

@@ -117,6 +117,8 @@ struct TabIoQueue {
   gint requested_line = 0;      // the loads end on it (counted from 1)
 };
 
+static void fit_line_number_margin(GtkScintilla *scintilla);
+
 namespace {
 
 // Writes under way, of open and of closed tabs; the editor waits for them at exit.
@@ -264,13 +266,25 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
     return;
   }
   Editor *editor = job->editor;
-  // Without undo recording the widget does not report leaving its save point, so
-  // the label and the title do not show the tab as changed while a large text is
-  // inserted; the history is emptied and the save point set right after anyway.
-  gtk_scintilla_set_undo_collection(sci(editor), 0);
-  gtk_scintilla_clear_all(sci(editor));
+  GtkScintilla *scintilla = sci(editor);
+  // The loaded text is not an edit to undo. Without undo recording the widget does
+  // not report leaving its save point, so the label and the title do not show the
+  // tab as changed while a large text is inserted, and it keeps no second copy of
+  // the text in its undo history; with its buffer made large enough first it does
+  // not grow (and copy) it during the insertion. Nor is the insertion reported to
+  // the "modified" handlers, which would be handed the whole text as a string of its
+  // own; the line-number margin is fitted after.
+  gtk_scintilla_set_undo_collection(scintilla, 0);
+  gtk_scintilla_clear_all(scintilla);
+  const gint events = gtk_scintilla_get_mod_event_mask(scintilla);
+  gtk_scintilla_set_mod_event_mask(scintilla, 0);
+  gtk_scintilla_allocate(scintilla, static_cast<gint>(job->filled));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
-  gtk_scintilla_set_undo_collection(sci(editor), 1);
+  g_free(job->buffer);
+  job->buffer = nullptr;
+  gtk_scintilla_set_mod_event_mask(scintilla, events);
+  gtk_scintilla_set_undo_collection(scintilla, 1);
+  fit_line_number_margin(scintilla);
   tab_reset_scintilla_after_open(editor);
   if (editor->io_queue->line_requested)
     goto_line_in_widget(sci(editor), editor->io_queue->requested_line);
@@ -872,6 +886,12 @@ void tab_check_sql_file(Editor *editor) {
   if (is_sql_file(editor->file_fullname->str)) set_editor_to_sql(editor);
 }
 
+// The widget's modification kinds handed to the "modified" handlers: text
+// inserted, text deleted.
+constexpr gint kModifiedTextEvents = 0x1 | 0x2;
+// The widget itself opens a fold whose header line stops being a header.
+constexpr gint kAutomaticFoldOnChange = 0x4;
+
 static void connect_once(GtkWidget *widget, const char *signal, GCallback handler) {
   guint id = g_signal_lookup(signal, G_OBJECT_TYPE(widget));
   if (!g_signal_handler_find(widget,
@@ -880,10 +900,13 @@ static void connect_once(GtkWidget *widget, const char *signal, GCallback handle
     g_signal_connect(widget, signal, handler, nullptr);
 }
 
+
 // The fold margin of PHP tabs: margin 2 shows the seven folder markers.
 static void tab_set_folding_margin(Editor *editor) {
   GtkScintilla *scintilla = sci(editor);
-  gtk_scintilla_set_mod_event_mask(scintilla, gtk_scintilla_get_mod_event_mask(scintilla) | 8);
+  // Fold-level changes are followed inside the widget rather than by a handler:
+  // styling a large file changes the level of every line, a signal each.
+  gtk_scintilla_set_automatic_fold(scintilla, kAutomaticFoldOnChange);
   gtk_scintilla_set_fold_flags(scintilla, 16);
   gtk_scintilla_set_margin_type_n(scintilla, 2, 0);
   gtk_scintilla_set_margin_mask_n(scintilla, 2, static_cast<gint>(0xFE000000u));
@@ -898,7 +921,6 @@ static void tab_set_folding_margin(Editor *editor) {
     gtk_scintilla_marker_set_back(scintilla, m.marker, 0);
   }
   // Once per widget: making a tab PHP again must not add second handlers.
-  connect_once(editor->scintilla, "modified", G_CALLBACK(handle_modified));
   connect_once(editor->scintilla, "margin_click", G_CALLBACK(margin_clicked));
 }
 
@@ -952,6 +974,10 @@ void tab_set_general_scintilla_properties(Editor *editor) {
   g_signal_connect(editor->scintilla, "save_point_left", G_CALLBACK(save_point_left), nullptr);
   g_signal_connect(editor->scintilla, "macro_record", G_CALLBACK(macro_record), nullptr);
   g_signal_connect(editor->scintilla, "modified", G_CALLBACK(lines_changed), nullptr);
+  // Only insertions and deletions reach the "modified" handlers. By default the widget also reports every line state
+  // and marker it sets: when a large file is styled that is a signal per line,
+  // several million of them, which cost more than the styling itself.
+  gtk_scintilla_set_mod_event_mask(scintilla, kModifiedTextEvents);
   tab_set_configured_scintilla_properties(editor->scintilla, preferences);
   gtk_widget_show(editor->scintilla);
 }

@@ -94,6 +94,7 @@ void on_app_realize(GtkWidget *w, gpointer) {
     gtk_window_set_icon(GTK_WINDOW(w), icon);
     g_object_unref(icon);
   }
+  tinto_clip_window_to_screen(w);
 }
 
 void on_drag_data_received(GtkWidget *, GdkDragContext *, int, int, GtkSelectionData *data, guint info, guint,

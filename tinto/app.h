@@ -113,6 +113,7 @@ GdkPixbuf *tinto_icon();
 
 // Shared between the window's own modules.
 void tinto_view_shown();                        // show the view again (after redraw_image)
+void tinto_clip_window_to_screen(GtkWidget *toplevel);  // paint only its part on the screen
 void tinto_connect_drawing_area(GtkWidget *w);  // signals and event mask of the drawing area
 void tinto_resize_to_image();                   // window size for the displayed image
 void tinto_scroll_by(int dx, int dy);           // wrap-around scrolling

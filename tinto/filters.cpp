@@ -63,11 +63,23 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
   }
   g_object_unref(target);
 
-  show_progress(ii->pbuf, 0.0);
-  gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
-  view_zoom(nullptr, percent);
-  g_free(percent);
-  draw_clip_rect_area();
+  if (zoom == 1.0 && ii->view_pbuf == ii->pbuf) {
+    // The view is the picture itself, changed in place: restoring the zoom would only
+    // copy it. It is shown as it is, drawn once with the selection band.
+    if (progress_bar) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), 0.0);
+    if (ii->area_active) {
+      ii->drawn_w = ii->area_w;
+      ii->drawn_h = ii->area_h;
+    }
+    tinto_resize_to_image();
+    tinto_view_shown();
+  } else {
+    show_progress(ii->pbuf, 0.0);
+    gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
+    view_zoom(nullptr, percent);
+    g_free(percent);
+    draw_clip_rect_area();
+  }
   put_string_to_appbar_printf(_("%s: DONE"), name);
   if (work) image_changed();
   set_cursor(GDK_TOP_LEFT_ARROW);

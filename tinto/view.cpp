@@ -133,7 +133,28 @@ void recentre() {
 }
 
 
+// Without a compositing manager, the parts of a window beyond the screen's edges
+// keep nothing that is painted there, and the X server reports them when they come
+// onto the screen. A window as large as a big picture is mostly beyond the edges,
+// and a change of its size invalidates it whole: painting that would double-buffer
+// the whole picture. Invalidations are cut to the part on the screen.
+void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(win, &ox, &oy);
+  GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
+  const cairo_rectangle_int_t screen = {-ox, -oy, gdk_window_get_width(root), gdk_window_get_height(root)};
+  cairo_region_intersect_rectangle(region, &screen);
+}
+
 }  // namespace
+
+void tinto_clip_window_to_screen(GtkWidget *toplevel) {
+  GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+  // A compositing manager keeps the whole window, on the screen or not: all of it is
+  // painted then.
+  if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))
+    gdk_window_set_invalidate_handler(win, clip_invalidation_to_screen);
+}
 
 void tinto_view_shown() {
   set_shown(nullptr);

@@ -16,6 +16,7 @@ constexpr unsigned int kMsgGetLength = 2006;
 constexpr unsigned int kMsgFindText = 2150;
 constexpr unsigned int kMsgGetTextRange = 2162;
 constexpr unsigned int kMsgSetILexer = 4033;
+constexpr unsigned int kMsgAllocate = 2446;
 
 // Notification codes that map onto signals.
 constexpr unsigned int kFirstCode = 2000;
@@ -80,6 +81,9 @@ void emit_text(GtkScintilla *sci, guint id, const SCNotification *n) {
 
 #define SLOT(field) G_STRUCT_OFFSET(GtkScintillaClass, field)
 constexpr GType I = G_TYPE_INT;
+// A string that lives while the signal is emitted: handed to the handlers as it
+// is, not copied first (an insertion's text may be the size of a whole file).
+const GType kStaticString = G_TYPE_STRING | G_SIGNAL_TYPE_STATIC_SCOPE;
 
 // The 18 signals, in class-slot order, with the notification code each comes from.
 const SignalSpec kSignals[] = {
@@ -95,7 +99,7 @@ const SignalSpec kSignals[] = {
     {"double_click", 2006, SLOT(double_click), g_cclosure_marshal_VOID__VOID, 0, {}, emit_none},
     {"update_ui", 2007, SLOT(update_ui), g_cclosure_marshal_VOID__VOID, 0, {}, emit_none},
     {"modified", 2008, SLOT(modified), scintilla_marshal_VOID__INT_INT_STRING_INT_INT_INT_INT_INT,
-     8, {I, I, G_TYPE_STRING, I, I, I, I, I}, emit_modified},
+     8, {I, I, kStaticString, I, I, I, I, I}, emit_modified},
     {"macro_record", 2009, SLOT(macro_record), scintilla_marshal_VOID__INT_ULONG_LONG, 3,
      {I, G_TYPE_ULONG, G_TYPE_LONG}, emit_macro_record},
     {"margin_click", 2010, SLOT(margin_click), scintilla_marshal_VOID__INT_INT_INT, 3, {I, I, I},
@@ -230,4 +234,8 @@ void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer) {
   const char *name = LexerNameFromID(lexer);
   LexerInstance *instance = name ? CreateLexer(name) : nullptr;
   scintilla_send_message(sci->scintilla, kMsgSetILexer, 0, reinterpret_cast<sptr_t>(instance));
+}
+
+void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes) {
+  scintilla_send_message(sci->scintilla, kMsgAllocate, static_cast<uptr_t>(bytes), 0);
 }

@@ -77,6 +77,10 @@ gchar *gtk_scintilla_get_text_range(GtkScintilla *sci, gint start, gint end, gin
 // removes the lexer, leaving styling to the container.
 void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer);
 
+// Makes room for at least bytes of text, so that a large insertion does not grow
+// the text buffer step by step.
+void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes);
+
 G_END_DECLS
 
 // One forwarder per component message, generated at build time from the

@@ -690,8 +690,7 @@ TEST_F(TabTest, PhpFoldMarginHandlersAreConnectedOnce) {
   struct Handler {
     const char *signal;
     gpointer function;
-  } handlers[] = {{"modified", reinterpret_cast<gpointer>(handle_modified)},
-                  {"margin_click", reinterpret_cast<gpointer>(margin_clicked)}};
+  } handlers[] = {{"margin_click", reinterpret_cast<gpointer>(margin_clicked)}};
   for (const auto &h : handlers) {
     guint id = g_signal_lookup(h.signal, G_OBJECT_TYPE(editor->scintilla));
     auto match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC);
@@ -701,6 +700,10 @@ TEST_F(TabTest, PhpFoldMarginHandlersAreConnectedOnce) {
     EXPECT_EQ(count, 1u) << h.signal;
   }
   EXPECT_EQ(gtk_scintilla_get_margin_width_n(GTK_SCINTILLA(editor->scintilla), 2), 14);
+  // Fold-level changes are followed by the widget itself; the handlers hear of
+  // insertions and deletions only, not of the per-line state set while styling.
+  EXPECT_EQ(gtk_scintilla_get_automatic_fold(GTK_SCINTILLA(editor->scintilla)), 0x4);
+  EXPECT_EQ(gtk_scintilla_get_mod_event_mask(GTK_SCINTILLA(editor->scintilla)), 0x3);
 }
 
 }  // namespace

@@ -548,6 +548,80 @@ TEST_F(Window, AFilterOnABandChangesOnlyThatAreaAndKeepsTheZoom) {
   EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
 }
 
+// After a filter at 100% the screen shows the result, whether the view was the
+// picture itself (as after loading: it is changed in place and not copied) or a copy
+// made by choosing 100%; at another zoom the view is rebuilt at that zoom. The band
+// stays drawn.
+TEST_F(Window, AFilterShowsItsResultAtTheZoomItStartedAt) {
+  struct Case {
+    const char *zoom;  // chosen before the filter, or none
+    float factor;
+    bool view_is_picture;
+  } cases[] = {{nullptr, 1.0f, true}, {"100%", 1.0f, false}, {"50%", 0.5f, false}};
+  for (const Case &c : cases) {
+    load(solid_picture("zoomed.png", 200, 120, 10, 20, 30));
+    if (c.zoom) zoom_to(c.zoom);
+    settle();
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    band(ox + 2, oy + 2, ox + 40, oy + 30);
+    filter_exec(nullptr, "Reverse");
+    const char *label = c.zoom ? c.zoom : "as loaded";
+    EXPECT_FLOAT_EQ(mii()->zoom, c.factor) << label;
+    EXPECT_EQ(mii()->view_pbuf == mii()->pbuf, c.view_is_picture) << label;
+    EXPECT_EQ(pixel(mii()->view_pbuf, 1, 1)[0], 10) << label << ": outside the band";
+    EXPECT_EQ(pixel(mii()->view_pbuf, 20, 20)[0], 245) << label << ": inside the band";
+    settle();
+    Painted shown;
+    EXPECT_EQ(shown.red(mii()->offset_x + 20, mii()->offset_y + 20), 245) << label;
+    EXPECT_EQ(shown.red(mii()->offset_x + mii()->width - 3, mii()->offset_y + mii()->height - 3), 10) << label;
+    EXPECT_EQ(mii()->area_active, 1) << label;
+    EXPECT_EQ(mii()->drawn_w, mii()->area_w) << label << ": the band is drawn as selected";
+  }
+}
+
+// A picture larger than the screen fills the window's part on the screen with its
+// pixels, also when a new picture changes the window's size (only that part is
+// painted then).
+TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  const struct {
+    int w, h, red;
+  } pictures[] = {{sw + 300, sh + 200, 40}, {sh + 200, sw + 300, 200}};
+  for (const auto &p : pictures) {
+    load(solid_picture("large.png", p.w, p.h, p.red, 90, 160));
+    settle();
+    GdkWindow *area = gtk_widget_get_window(drawing_area);
+    auto red_on_screen = [&](int x, int y) {
+      GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+      const int red = one ? pixel(one, 0, 0)[0] : -1;
+      if (one) g_object_unref(one);
+      return red;
+    };
+    int ox = 0, oy = 0;
+    // The area's place on the screen, with the offsets of the picture inside it.
+    auto place = [&] {
+      gdk_window_get_origin(area, &ox, &oy);
+      if (!gtk_widget_get_has_window(drawing_area)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(drawing_area, &a);
+        ox += a.x;
+        oy += a.y;
+      }
+      ox += MAX(mii()->offset_x, 0);
+      oy += MAX(mii()->offset_y, 0);
+    };
+    const bool painted = suite_test::iterate_until([&] {
+      place();
+      const int x0 = MAX(ox, 0) + 2, y0 = MAX(oy, 0) + 2;
+      const int x1 = MIN(sw, ox + p.w) - 3, y1 = MIN(sh, oy + p.h) - 3;
+      return red_on_screen(x0, y0) == p.red && red_on_screen(x1, y1) == p.red && red_on_screen(x1, y0) == p.red &&
+             red_on_screen(x0, y1) == p.red;
+    }, 3000);
+    EXPECT_TRUE(painted) << p.w << " x " << p.h << " at " << ox << "," << oy;
+  }
+}
+
 TEST_F(Window, AnUnknownFilterFailsCleanly) {
   load(solid_picture("unknown.png", 60, 40, 10, 20, 30));
   view_zoom(nullptr, "50%");
