@@ -91,9 +91,13 @@ int aspect_depth = 0;
 // With "Keep aspect ratio" on, a new `value` of one side (the picture's side `side`)
 // gives the other side trunc(other_side / side x value + 0.5); when that differs from
 // `*other_size`, the other spin takes it (running its own handler) and it is stored.
+// The side is first held to the spin's range, so that what is stored is what the spin
+// shows, also for a side far past its end or past INT_MAX.
 void follow_aspect(int value, int side, int other_side, int *other_size, GtkAdjustment *other_adjustment) {
   if (!msi.keep_aspect || aspect_depth > 2) return;
-  const int other = static_cast<int>(static_cast<double>(other_side) / side * value + 0.5);
+  const double wanted = static_cast<double>(other_side) / side * value + 0.5;
+  const int other = static_cast<int>(std::clamp(wanted, gtk_adjustment_get_lower(other_adjustment),
+                                                gtk_adjustment_get_upper(other_adjustment)));
   if (other == *other_size) return;
   aspect_depth++;
   gtk_adjustment_set_value(other_adjustment, other);

@@ -7,8 +7,11 @@
 #include <glib/gstdio.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "classbrowser_scan.h"
@@ -71,6 +74,53 @@ TEST(ScannerLimits, HugeFileIsSkippedWithALineAndSmallerFilesAreStillRead) {
   g_unlink(huge.c_str());
   g_unlink(small.c_str());
   g_rmdir(dir);
+}
+
+TEST(ScannerLimits, NoMemoryForAFileSkipsItAndTheProcessGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of throwing";
+#else
+  g_autofree gchar *dir = g_dir_make_tmp("cbnomem-XXXXXX", nullptr);
+  ASSERT_NE(dir, nullptr);
+  const std::string big = std::string(dir) + "/big.php";
+  const std::string small = std::string(dir) + "/small.php";
+  const std::string out = std::string(dir) + "/out.txt";
+  const std::string code = "<?php class Kept { function f($a) {} } ?>";
+  // Under the size limit, but more than the child below may allocate.
+  write_sparse(big, code, off_t(200) << 20);
+  write_sparse(small, code, off_t(code.size()));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child may map only 64 MiB more than it has: the 200 MiB buffer fails.
+    long pages = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages <= 0) _exit(3);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const struct rlimit rl = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &rl) != 0 || !freopen(out.c_str(), "w", stdout)) _exit(3);
+    ClassBrowserLists lists;
+    ClassBrowserView view;
+    const bool skipped = lists.parse_file(big, view) && lists.classlist().empty();
+    const bool read = lists.parse_file(small, view) && lists.classlist().size() == 1;
+    std::fflush(stdout);
+    _exit(skipped && read ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  g_autofree gchar *text = nullptr;
+  ASSERT_TRUE(g_file_get_contents(out.c_str(), &text, nullptr, nullptr));
+  EXPECT_NE(std::string(text).find("ERROR: classbrowser skips " + big), std::string::npos) << text;
+  g_unlink(big.c_str());
+  g_unlink(small.c_str());
+  g_unlink(out.c_str());
+  g_rmdir(dir);
+#endif
 }
 
 }  // namespace

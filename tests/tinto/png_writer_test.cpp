@@ -2,9 +2,11 @@
 // colour type that holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "codecs.h"
 #include "png_writer.h"
 
 namespace {
@@ -55,6 +57,44 @@ TEST(PngWriter, PicturesReadBackUnchangedInTheSmallestColourType) {
                     c.value(x, y, ch))
               << c.what << " at " << x << "," << y << " channel " << ch;
     g_object_unref(loader);
+    g_object_unref(pb);
+  }
+}
+
+TEST(PngWriter, PicturesOverAMillionPixelsWideOrHighAreWritten) {
+  // The format allows sides up to 2^31 - 1; the PNG library's default stops at a
+  // million, which the workbench loads (and makes) without trouble.
+  const struct {
+    int w, h;
+  } sizes[] = {{1000001, 1}, {1, 1000001}};
+  for (const auto &s : sizes) {
+    GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, s.w, s.h);
+    ASSERT_NE(pb, nullptr);
+    const int rs = gdk_pixbuf_get_rowstride(pb);
+    guchar *px = gdk_pixbuf_get_pixels(pb);
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++) {
+        guchar *p = px + static_cast<size_t>(y) * rs + static_cast<size_t>(x) * 3;
+        p[0] = static_cast<guchar>(x + y);
+        p[1] = static_cast<guchar>(3 * x);
+        p[2] = static_cast<guchar>(7 * y);
+      }
+    std::string png, error;
+    ASSERT_TRUE(png_encode(pb, &png, &error)) << s.w << " x " << s.h << ": " << error;
+    GdkPixbuf *back = png_decode_fast(reinterpret_cast<const guchar *>(png.data()), png.size());
+    ASSERT_NE(back, nullptr) << s.w << " x " << s.h;
+    EXPECT_EQ(gdk_pixbuf_get_width(back), s.w);
+    EXPECT_EQ(gdk_pixbuf_get_height(back), s.h);
+    const int brs = gdk_pixbuf_get_rowstride(back), bnc = gdk_pixbuf_get_n_channels(back);
+    const guchar *bp = gdk_pixbuf_read_pixels(back);
+    bool same = true;
+    for (int y = 0; y < s.h && same; y++)
+      for (int x = 0; x < s.w && same; x++)
+        same = std::equal(px + static_cast<size_t>(y) * rs + static_cast<size_t>(x) * 3,
+                          px + static_cast<size_t>(y) * rs + static_cast<size_t>(x) * 3 + 3,
+                          bp + static_cast<size_t>(y) * brs + static_cast<size_t>(x) * bnc);
+    EXPECT_TRUE(same) << s.w << " x " << s.h;
+    g_object_unref(back);
     g_object_unref(pb);
   }
 }

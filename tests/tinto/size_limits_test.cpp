@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry.h"
+#include "image_info.h"
 #include "operations.h"
 #include "paint_fixtures.h"
 #include "textize.h"
@@ -49,6 +50,29 @@ TEST(SizeLimits, ScreenSizeTargetOfExtremeProportions) {
     screen_size_target(c.sw, c.sh, c.w, c.h, &nw, &nh);
     EXPECT_EQ(nw, c.nw) << c.w << " x " << c.h;
     EXPECT_EQ(nh, c.nh) << c.w << " x " << c.h;
+  }
+}
+
+TEST(SizeLimits, ZoomedSizesOfWidePictures) {
+  // A float holds whole numbers exactly only up to 2^24, and a zoomed size past
+  // INT_MAX cannot be shown: such a size is 0, which the window takes as "nothing
+  // to show at that size".
+  struct Case {
+    float z;
+    int w, h, zw, zh;
+  } cases[] = {
+      {1.0f, 16777217, 1, 16777217, 1},
+      {1.0f, 1, 30000001, 1, 30000001},
+      {0.5f, 16777219, 2, 8388609, 1},
+      {2.0f, 1500000000, 1, 0, 2},
+      {1.1f, 10, 2000000000, 11, 0},
+      {0.1f, 5, 5, 0, 0},
+  };
+  for (const Case &c : cases) {
+    int zw = -1, zh = -1;
+    zoomed_size(c.z, c.w, c.h, &zw, &zh);
+    EXPECT_EQ(zw, c.zw) << c.z << " x " << c.w;
+    EXPECT_EQ(zh, c.zh) << c.z << " x " << c.h;
   }
 }
 

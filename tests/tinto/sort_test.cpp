@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -144,6 +145,20 @@ TEST(SortTest, HeapSortDownSiftsTheRootIntoPlace) {
   EXPECT_EQ(std::vector<int>(a, a + 7), (std::vector<int>{9, 5, 8, 1, 4, 7, 6}));
 }
 
+
+TEST(SortTest, ShellSortFirstGapUpToTheLargestPicture) {
+  // Entry counts up to INT_MAX: the gap after 1743392200 would pass it.
+  const struct {
+    int n, gap;
+  } cases[] = {{0, 1},
+               {4, 1},
+               {5, 4},
+               {14, 13},
+               {1743392200, 581130733},
+               {1743392201, 1743392200},
+               {INT_MAX, 1743392200}};
+  for (const auto &c : cases) EXPECT_EQ(shell_sort_first_gap(c.n), c.gap) << c.n;
+}
 
 TEST(SortTest, ProgressFollowsEachAlgorithmsShape) {
   auto gap_shape = [](std::vector<int> gaps, double start) {

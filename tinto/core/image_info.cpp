@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,8 +57,16 @@ float zoom_factor_of(const char *percent_text) {
 }
 
 void zoomed_size(float z, int w, int h, int *zw, int *zh) {
-  *zw = static_cast<int>(z * static_cast<float>(w));
-  *zh = static_cast<int>(z * static_cast<float>(h));
+  // The factors are whole percentages. A float product would drop columns of
+  // pictures wider than 2^24 and cannot become an int past INT_MAX, so the sizes
+  // are computed from the percentage in 64 bits; a size no int holds is 0.
+  const long long percent = std::llround(static_cast<double>(z) * 100.0);
+  auto scaled = [percent](int n) {
+    const long long v = static_cast<long long>(n) * percent / 100;
+    return v < 0 || v > INT_MAX ? 0 : static_cast<int>(v);
+  };
+  *zw = scaled(w);
+  *zh = scaled(h);
 }
 
 void image_statistics(const GdkPixbuf *pbuf, double *average, double *sd) {

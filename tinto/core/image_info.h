@@ -38,7 +38,8 @@ int get_clip_rect_area(int *x, int *y, int *w, int *h);
 int image_clip_rect_area(const ImageInfo *ii, int *x, int *y, int *w, int *h);
 
 // The zoom factor of a text such as "75%" (its leading integer / 100, in single
-// precision) and the displayed size of a picture of `w` x `h` at that factor.
+// precision) and the displayed size of a picture of `w` x `h` at that factor: each side
+// that many percent of the picture's, rounded down, or 0 when no int holds it.
 float zoom_factor_of(const char *percent_text);
 void zoomed_size(float z, int w, int h, int *zw, int *zh);
 

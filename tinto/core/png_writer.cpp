@@ -65,6 +65,9 @@ bool png_encode(const GdkPixbuf *pb, std::string *out, std::string *error) {
     return false;
   }
   png_set_write_fn(png, out, append_bytes, no_flush);
+  // The library refuses sides above a million pixels unless told otherwise; the format
+  // itself allows 2^31 - 1, and the workbench makes such pictures.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   int colour = kind == PngKind::Rgba   ? PNG_COLOR_TYPE_RGB_ALPHA
                : kind == PngKind::Rgb  ? PNG_COLOR_TYPE_RGB
                                        : PNG_COLOR_TYPE_GRAY;

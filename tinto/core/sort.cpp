@@ -61,8 +61,7 @@ void insertion_pass(int *a, int n, int h) {
 }
 
 void shell_sort(int *a, int n, const SortFrame &frame) {
-  int h = 1;
-  while (3 * h + 1 < n) h = 3 * h + 1;
+  int h = shell_sort_first_gap(n);
   const int h0 = h;
   while (h > 0) {
     insertion_pass(a, n, h);
@@ -86,6 +85,13 @@ void heap_sort(int *a, int n, const SortFrame &frame) {
 }
 
 }  // namespace
+
+int shell_sort_first_gap(int n) {
+  // In 64 bits: past 1743392200 entries the next gap would pass INT_MAX.
+  long long h = 1;
+  while (3 * h + 1 < n) h = 3 * h + 1;
+  return static_cast<int>(h);
+}
 
 void heap_sort_down(int *a, int k, int n) {
   const int v = a[k - 1];

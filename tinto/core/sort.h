@@ -15,6 +15,9 @@ using SortFrame = std::function<void(double fraction)>;
 void quick_sort(int *a, int lo, int hi, const SortFrame &frame);
 void fast_quick_sort(int *a, int lo, int hi, const SortFrame &frame);
 void heap_sort_down(int *a, int k, int n);
+// The first gap of Shell Sort over n entries: the largest of 1, 4, 13, 40, ... (each
+// three times the last plus one) whose successor is below n, or 1.
+int shell_sort_first_gap(int n);
 
 // Runs the algorithm of that name over a[0 .. n - 1]; false for an unknown name.
 bool sort_run_algorithm(const char *name, int *a, int n, const SortFrame &frame);
