@@ -159,6 +159,12 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
   return pb;
 }
 
+bool bmp_size_fits(int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  const guint64 line = (static_cast<guint64>(w) * 3 + 3) & ~static_cast<guint64>(3);
+  return 54 + line * static_cast<guint64>(h) <= G_MAXUINT32;
+}
+
 void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
   const int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
   const int nc = gdk_pixbuf_get_n_channels(pbuf), rs = gdk_pixbuf_get_rowstride(pbuf);

@@ -20,3 +20,7 @@ GdkPixbuf *bmp_decode_fast(const guchar *data, size_t size);
 
 // Encodes a 24-bit uncompressed BMP (an alpha channel is dropped), rows bottom-up.
 void bmp_encode(const GdkPixbuf *pbuf, std::string *out);
+
+// Whether a 24-bit BMP of w x h pixels fits the format: its file and pixel-data sizes
+// are 32-bit fields, so a larger picture would be written with wrapped sizes.
+bool bmp_size_fits(int w, int h);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "codecs.h"
@@ -154,7 +155,9 @@ bool file_write_whole(const char *file, const char *data, gsize size, bool flush
   return true;
 }
 
-bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name, std::string *error) {
+namespace {
+
+bool encode_and_write(GdkPixbuf *pbuf, const char *file, const char *format_name, std::string *error) {
   GError *err = nullptr;
   gchar *buffer = nullptr;
   gsize size = 0;
@@ -169,6 +172,10 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
     return file_write_whole(file, png.data(), png.size(), false, error);
   }
   if (g_strcmp0(format_name, "bmp") == 0) {
+    if (!bmp_size_fits(gdk_pixbuf_get_width(pbuf), gdk_pixbuf_get_height(pbuf))) {
+      if (error) *error = "the picture is too large for a BMP file (more than 4 GB of pixels)";
+      return false;
+    }
     std::string bmp;
     bmp_encode(pbuf, &bmp);
     return file_write_whole(file, bmp.data(), bmp.size(), false, error);
@@ -185,4 +192,18 @@ bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name
   ok = file_write_whole(file, buffer, size, false, error);
   g_free(buffer);
   return ok;
+}
+
+}  // namespace
+
+bool image_save_whole(GdkPixbuf *pbuf, const char *file, const char *format_name, std::string *error) {
+  // The encoders build the whole file in memory first; when that memory cannot be had
+  // the save fails like any other (the old file stays) instead of ending the program
+  // and taking the unsaved picture with it.
+  try {
+    return encode_and_write(pbuf, file, format_name, error);
+  } catch (const std::bad_alloc &) {
+    if (error) *error = "not enough memory to encode the picture";
+    return false;
+  }
 }
