@@ -76,8 +76,8 @@ class TreeMirror : public ClassBrowserView {
       insert_classes(store, new_classes);
 
       std::vector<gint> parents;  // in order of first appearance
-      std::unordered_map<gint, std::vector<const NewRow *>> by_parent;
-      for (const NewRow &row : new_rows_) {
+      std::unordered_map<gint, std::vector<NewRow *>> by_parent;
+      for (NewRow &row : new_rows_) {
         if (row.id == 0 || row.type == CB_ITEM_TYPE_CLASS) continue;  // gone, or placed above
         gint parent = rows_.count(row.parent) ? row.parent : 0;
         auto &group = by_parent[parent];
@@ -225,15 +225,22 @@ class TreeMirror : public ClassBrowserView {
     if (before > 0) gtk_tree_store_reorder(store, nullptr, new_order.data());
   }
 
-  void insert_functions(GtkTreeStore *store, gint parent, const std::vector<const NewRow *> &group) {
+  // The store keeps its own copies of a row's texts, so a function row's are freed as
+  // soon as it is in: with many rows this keeps the waiting copies from adding to the
+  // store's at its fullest.
+  void insert_functions(GtkTreeStore *store, gint parent, const std::vector<NewRow *> &group) {
     GtkTreeIter *parent_iter = parent ? &rows_.at(parent).iter : nullptr;
     if (group.size() < kRowsWorthAReorder) {
-      for (const NewRow *row : group) insert_row(store, parent_iter, *row, -1);
+      for (NewRow *row : group) {
+        insert_row(store, parent_iter, *row, -1);
+        release_texts(*row);
+      }
       return;
     }
     gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), parent_iter);
     for (auto row = group.rbegin(); row != group.rend(); ++row) {
       insert_row(store, parent_iter, **row, 0);
+      release_texts(**row);
       if (!row_done()) return;
     }
     if (before == 0) return;
@@ -243,6 +250,11 @@ class TreeMirror : public ClassBrowserView {
     for (gint i = 0; i < before; ++i) new_order[size_t(i)] = added + i;
     for (gint i = 0; i < added; ++i) new_order[size_t(before + i)] = i;
     gtk_tree_store_reorder(store, parent_iter, new_order.data());
+  }
+
+  static void release_texts(NewRow &row) {
+    std::string().swap(row.text);
+    std::string().swap(row.filename);
   }
 
   void forget_new_row(gint id) {

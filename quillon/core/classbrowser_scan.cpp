@@ -655,6 +655,9 @@ void ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::fu
     std::string name = filelist_[k].filename;  // parsing must not depend on the entry staying put
     parse_file(name, view);
   }
+  // The read buffer is as large as the largest file; it is not kept past the update,
+  // while the records and their view take their share of memory.
+  std::vector<char>().swap(read_buffer_);
 }
 
 // ---------------------------------------------------------------------------------------
