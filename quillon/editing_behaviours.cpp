@@ -22,7 +22,6 @@ namespace {
 // Fold levels and flags of the editing component.
 constexpr gint kFoldHeaderFlag = 0x2000;
 constexpr gint kFoldLevelNumberMask = 0x0FFF;
-constexpr gint kModificationFoldLevelChanged = 8;
 constexpr gint kModifierShift = 1;
 constexpr gint kModifierCtrl = 2;
 constexpr gint kFoldMargin = 2;
@@ -175,21 +174,6 @@ void update_ui(GtkWidget *scintilla, gpointer) {
   GtkScintilla *sci = GTK_SCINTILLA(scintilla);
   if (gtk_scintilla_call_tip_active(sci)) gtk_scintilla_call_tip_cancel(sci);
   update_brace_highlight(sci);
-}
-
-void handle_modified(GtkWidget *scintilla, gint, gint modification_type, const gchar *, gint, gint,
-                     gint line, gint fold_level_now, gint fold_level_prev, gpointer) {
-  if (preferences.showfolding && (modification_type & kModificationFoldLevelChanged))
-    fold_changed(GTK_SCINTILLA(scintilla), line, fold_level_now, fold_level_prev);
-}
-
-void fold_changed(GtkScintilla *sci, gint line, gint level_now, gint level_prev) {
-  if ((level_now & kFoldHeaderFlag) && !(level_prev & kFoldHeaderFlag)) {
-    gtk_scintilla_set_fold_expanded(sci, line, 1);
-  } else if ((level_prev & kFoldHeaderFlag) && !(level_now & kFoldHeaderFlag)) {
-    // No header any more to open what was folded under it: show those lines again.
-    if (!gtk_scintilla_get_fold_expanded(sci, line)) fold_expand(sci, line, TRUE, FALSE, 0, level_prev);
-  }
 }
 
 void margin_clicked(GtkWidget *scintilla, gint modifiers, gint position, gint margin, gpointer) {

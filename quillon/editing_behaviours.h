@@ -29,14 +29,11 @@ struct BraceHighlight {
 // what it told.
 BraceHighlight update_brace_highlight(GtkScintilla *scintilla);
 
-// Folding in PHP tabs: the widget's "modified" and "margin_click" (connected once
-// per widget when the tab becomes PHP), and the steps they take.
-void handle_modified(GtkWidget *scintilla, gint position, gint modification_type, const gchar *text,
-                     gint length, gint lines_added, gint line, gint fold_level_now,
-                     gint fold_level_prev, gpointer user_data);
+// Folding in PHP tabs: the widget's "margin_click" (connected once per widget when
+// the tab becomes PHP) and the steps it takes. A fold whose line stops being a
+// header is reopened by the component itself (automatic fold on change).
 void margin_clicked(GtkWidget *scintilla, gint modifiers, gint position, gint margin,
                     gpointer user_data);
-void fold_changed(GtkScintilla *scintilla, gint line, gint level_now, gint level_prev);
 void fold_clicked(GtkScintilla *scintilla, gint line, gint modifiers);
 void fold_expand(GtkScintilla *scintilla, gint line, gboolean expand, gboolean force,
                  gint levels, gint level);

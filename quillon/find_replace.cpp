@@ -18,9 +18,6 @@ ReplaceDialog replace_dialog;
 
 namespace {
 
-// The editing component's modification flag of a changed fold level.
-constexpr gint kModificationFoldLevelChanged = 0x8;
-
 // Where the last match that Replace acted on began, and the texts it was found with.
 // It ends a sequence of Replace presses: a match that comes up there again is not
 // replaced a second time. Changing either text, or another tab becoming current,
@@ -368,10 +365,10 @@ void replace_all_clicked(GtkButton *, gpointer) {
     return std::max(0, position - rule.bytes_back);
   };
   // One undo step for the whole run. The single insertions and deletions are not
-  // reported while it runs (reporting them cost more than the replacing itself); only
-  // fold-level changes, which the folding follows, stay reported.
+  // reported while it runs (reporting them cost more than the replacing itself); the
+  // component keeps the folds up to date by itself.
   const gint mask = gtk_scintilla_get_mod_event_mask(sci);
-  gtk_scintilla_set_mod_event_mask(sci, mask & kModificationFoldLevelChanged);
+  gtk_scintilla_set_mod_event_mask(sci, 0);
   gtk_scintilla_begin_undo_action(sci);
   const gint count = replace_all_run(document, length);
   gtk_scintilla_end_undo_action(sci);

@@ -462,12 +462,7 @@ void apply_preferences() {
     // The settings-dependent part of the widget's set-up; its one-time part (the
     // signal connections) must not run twice.
     tab_set_configured_scintilla_properties(editor->scintilla, preferences);
-    tab_check_php_file(editor);
-    tab_check_css_file(editor);
-    tab_check_cxx_file(editor);
-    tab_check_perl_file(editor);
-    tab_check_python_file(editor);
-    tab_check_sql_file(editor);
+    tab_check_language(editor);
   }
 }
 

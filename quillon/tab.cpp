@@ -653,12 +653,7 @@ gint tab_create_new(gint kind, GString *name) {
         tab_load_file(editor);
       else
         tab_note_disk_state(editor);
-      tab_check_php_file(editor);
-      tab_check_css_file(editor);
-      tab_check_cxx_file(editor);
-      tab_check_perl_file(editor);
-      tab_check_python_file(editor);
-      tab_check_sql_file(editor);
+      tab_check_language(editor);
       classbrowser_update();
       editor->untitled = 0;
     } else {
@@ -866,6 +861,15 @@ gboolean is_cxx_file(const gchar *name) { return file_extension_in_list(name, "c
 gboolean is_perl_file(const gchar *name) { return file_extension_in_list(name, "pl"); }
 gboolean is_python_file(const gchar *name) { return file_extension_in_list(name, "py"); }
 gboolean is_sql_file(const gchar *name) { return file_extension_in_list(name, "sql"); }
+
+void tab_check_language(Editor *editor) {
+  tab_check_php_file(editor);
+  tab_check_css_file(editor);
+  tab_check_cxx_file(editor);
+  tab_check_perl_file(editor);
+  tab_check_python_file(editor);
+  tab_check_sql_file(editor);
+}
 
 void tab_check_php_file(Editor *editor) {
   if (is_php_file(editor->file_fullname->str)) set_editor_to_php(editor);

@@ -83,6 +83,8 @@ gboolean is_cxx_file(const gchar *name);
 gboolean is_perl_file(const gchar *name);
 gboolean is_python_file(const gchar *name);
 gboolean is_sql_file(const gchar *name);
+// Sets the tab up for the language its name says, by each check below in turn.
+void tab_check_language(Editor *editor);
 void tab_check_php_file(Editor *editor);
 void tab_check_css_file(Editor *editor);
 void tab_check_cxx_file(Editor *editor);
