@@ -226,8 +226,8 @@ TEST(Codecs, TheBmpWriterWritesTheLibrarysHeaderAndPixels) {
   for (bool alpha : {false, true})
     for (auto [w, h] : sizes) {
       Picture pb = noisy(w, h, w, alpha);
-      std::string ours;
-      bmp_encode(pb.get(), &ours);
+      const FileBytes file = bmp_encode(pb.get());
+      const std::string ours(file.data.get(), file.size);
       gchar *buf = nullptr;
       gsize len = 0;
       ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pb.get(), &buf, &len, "bmp", nullptr, nullptr));
@@ -251,8 +251,8 @@ TEST(Codecs, TheFastBmpReaderGivesTheLibrarysPixels) {
     return bmp_decode_fast(reinterpret_cast<const guchar *>(b.data()), b.size());
   };
   for (auto [w, h] : {std::pair<int, int>{1, 1}, {3, 5}, {13, 7}, {1031, 1030}}) {
-    std::string bottom_up;
-    bmp_encode(noisy(w, h, w).get(), &bottom_up);
+    const FileBytes file = bmp_encode(noisy(w, h, w).get());
+    std::string bottom_up(file.data.get(), file.size);
     // The same rows stored top down, as a negative height says.
     const size_t line = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
     std::string top_down = bottom_up.substr(0, 54);
@@ -268,8 +268,8 @@ TEST(Codecs, TheFastBmpReaderGivesTheLibrarysPixels) {
     }
   }
   // Other kinds and short files are left to the library.
-  std::string good;
-  bmp_encode(noisy(9, 4).get(), &good);
+  const FileBytes file = bmp_encode(noisy(9, 4).get());
+  const std::string good(file.data.get(), file.size);
   std::string bits32 = good, rle = good;
   bits32[28] = 32;
   rle[30] = 1;

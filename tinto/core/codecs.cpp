@@ -218,30 +218,34 @@ bool bmp_size_fits(int w, int h) {
   return 54 + line * static_cast<guint64>(h) <= G_MAXUINT32;
 }
 
-void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
+FileBytes bmp_encode(const GdkPixbuf *pbuf) {
   const int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
   const int nc = gdk_pixbuf_get_n_channels(pbuf), rs = gdk_pixbuf_get_rowstride(pbuf);
   const size_t line = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
   const size_t image = line * static_cast<size_t>(h);
-  out->clear();
-  out->reserve(54 + image);
   // File header, then the 40-byte information header: 24 bits, no compression.
-  out->append("BM");
-  put_le32(out, static_cast<guint32>(54 + image));
-  put_le32(out, 0);
-  put_le32(out, 54);
-  put_le32(out, 40);
-  put_le32(out, static_cast<guint32>(w));
-  put_le32(out, static_cast<guint32>(h));
-  put_le16(out, 1);
-  put_le16(out, 24);
-  put_le32(out, 0);
-  put_le32(out, static_cast<guint32>(image));
-  for (int i = 0; i < 4; i++) put_le32(out, 0);
-  const size_t header = out->size();
-  out->resize(header + image, '\0');
+  std::string header;
+  header.append("BM");
+  put_le32(&header, static_cast<guint32>(54 + image));
+  put_le32(&header, 0);
+  put_le32(&header, 54);
+  put_le32(&header, 40);
+  put_le32(&header, static_cast<guint32>(w));
+  put_le32(&header, static_cast<guint32>(h));
+  put_le16(&header, 1);
+  put_le16(&header, 24);
+  put_le32(&header, 0);
+  put_le32(&header, static_cast<guint32>(image));
+  for (int i = 0; i < 4; i++) put_le32(&header, 0);
+  FileBytes out;
+  out.size = header.size() + image;
+  // Not cleared first: the bands write every byte, padding included, and so touch
+  // the new memory on all their cores at once.
+  out.data.reset(new char[out.size]);
+  std::memcpy(out.data.get(), header.data(), header.size());
   const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
-  auto *image_start = reinterpret_cast<unsigned char *>(&(*out)[header]);
+  auto *image_start = reinterpret_cast<unsigned char *>(out.data.get() + header.size());
+  const size_t padding = line - static_cast<size_t>(w) * 3;
   for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
     for (int y = y0; y < y1; y++) {
       const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
@@ -251,8 +255,10 @@ void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
         q[1] = p[1];
         q[2] = p[0];
       }
+      std::memset(q, 0, padding);
     }
   });
+  return out;
 }
 
 GdkPixbuf *bmp_decode_fast(const guchar *d, size_t n) {
