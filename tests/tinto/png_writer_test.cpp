@@ -231,6 +231,8 @@ TEST(PngWriter, LargePicturesCompressedInPiecesReadBackExactly) {
     row_bands_max_cores = 8;
     ASSERT_TRUE(alone_ok) << error;
     EXPECT_TRUE(shared == alone) << k.what << ": the file depends on the number of cores";
+    EXPECT_EQ(static_cast<unsigned char>(shared[24]), k.depth) << k.what;
+    EXPECT_EQ(static_cast<unsigned char>(shared[25]), k.colour) << k.what;
     EXPECT_LE(shared.size(), library_default_png(pb.get(), k.depth, k.colour).size()) << k.what;
     GdkPixbuf *by_library = library_read(shared);
     GdkPixbuf *by_fast_reader = png_decode_fast(reinterpret_cast<const guchar *>(shared.data()), shared.size());
@@ -245,5 +247,26 @@ TEST(PngWriter, LargePicturesCompressedInPiecesReadBackExactly) {
   }
 }
 
-}  // namespace
+TEST(PngWriter, OnePixelAnywhereInALargePictureDecidesItsKind) {
+  // The kind is found over cores, in bands of rows: a single colour pixel in a grey
+  // picture, or a single grey one in a black-and-white picture, counts in any band.
+  const int w = 1031, h = 1029;
+  const std::pair<int, int> places[] = {{0, 0}, {h / 2, w / 2}, {h - 1, w - 1}};
+  for (auto [r, c] : places) {
+    const struct {
+      const char *what;
+      fixture::Rgb odd;
+      int depth, colour;
+    } cases[] = {{"a colour pixel", {10, 10, 11}, 8, 2}, {"a grey pixel", {128, 128, 128}, 8, 0}};
+    for (const auto &k : cases) {
+      fixture::Picture pb = fixture::make(w, h, [](int y, int x) { int v = (x + y) % 2 ? 255 : 0; return fixture::Rgb{v, v, v}; });
+      fixture::set(pb.get(), r, c, k.odd);
+      std::string png, error;
+      ASSERT_TRUE(png_encode(pb.get(), &png, &error)) << error;
+      EXPECT_EQ(static_cast<unsigned char>(png[24]), k.depth) << k.what << " at " << r << "," << c;
+      EXPECT_EQ(static_cast<unsigned char>(png[25]), k.colour) << k.what << " at " << r << "," << c;
+    }
+  }
+}
 
+}  // namespace

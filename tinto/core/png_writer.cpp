@@ -29,15 +29,25 @@ PngKind kind_of(const GdkPixbuf *pb) {
   int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
   int rs = gdk_pixbuf_get_rowstride(pb), nc = gdk_pixbuf_get_n_channels(pb);
   const guchar *pixels = gdk_pixbuf_read_pixels(pb);
-  bool two_level = true;
-  for (int y = 0; y < h; y++) {
-    const guchar *p = pixels + static_cast<size_t>(y) * rs;
-    for (int x = 0; x < w; x++, p += nc) {
-      if (p[0] != p[1] || p[1] != p[2]) return PngKind::Rgb;
-      if (p[0] != 0 && p[0] != 255) two_level = false;
+  // The rows are looked at in bands over cores; every band stops at the first colour
+  // pixel any of them finds.
+  std::atomic<bool> colour{false}, grey_level{false};
+  for_row_bands(h, static_cast<size_t>(w) * h, [&](int y0, int y1) {
+    bool two_level = true;
+    for (int y = y0; y < y1 && !colour.load(std::memory_order_relaxed); y++) {
+      const guchar *p = pixels + static_cast<size_t>(y) * rs;
+      for (int x = 0; x < w; x++, p += nc) {
+        if (p[0] != p[1] || p[1] != p[2]) {
+          colour = true;
+          return;
+        }
+        if (p[0] != 0 && p[0] != 255) two_level = false;
+      }
     }
-  }
-  return two_level ? PngKind::TwoLevel : PngKind::Grey;
+    if (!two_level) grey_level = true;
+  });
+  if (colour) return PngKind::Rgb;
+  return grey_level ? PngKind::Grey : PngKind::TwoLevel;
 }
 
 // The bytes of one row of the file's samples, before filtering.
