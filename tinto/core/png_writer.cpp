@@ -281,7 +281,7 @@ bool png_encode(const GdkPixbuf *pb, std::string *out, std::string *error) {
   filtered.reset();
 
   static const char signature[] = "\x89PNG\r\n\x1a\n";
-  out->reserve(8 + 25 + stream_size + (stream_size / (1u << 20) + 1) * 12 + 12);
+  out->reserve(8 + 25 + stream_size + (stream_size / (1u << 20) + pieces.size()) * 12 + 12);
   out->append(signature, 8);
   std::string header;
   put_be32(&header, static_cast<guint32>(w));
@@ -291,18 +291,16 @@ bool png_encode(const GdkPixbuf *pb, std::string *out, std::string *error) {
   header.append(3, '\0');  // deflate, adaptive filtering, not interlaced
   put_chunk(out, "IHDR", header.data(), header.size());
 
-  // The zlib stream (header 78 9C: deflate, 32 KB window, default level), then the
-  // pieces and the Adler-32 of all the filtered rows, in data chunks of at most 1 MB.
-  std::string stream;
-  stream.reserve(stream_size);
-  stream.append("\x78\x9c", 2);
+  // The zlib stream: its header (78 9C: deflate, 32 KB window, default level), the
+  // pieces, and the Adler-32 of all the filtered rows; each piece in data chunks of at
+  // most 1 MB.
+  pieces.front().data.insert(0, "\x78\x9c", 2);
+  put_be32(&pieces.back().data, static_cast<guint32>(adler));
   for (Piece &p : pieces) {
-    stream += p.data;
+    for (size_t at = 0; at < p.data.size(); at += 1u << 20)
+      put_chunk(out, "IDAT", p.data.data() + at, std::min<size_t>(1u << 20, p.data.size() - at));
     std::string().swap(p.data);
   }
-  put_be32(&stream, static_cast<guint32>(adler));
-  for (size_t at = 0; at < stream.size(); at += 1u << 20)
-    put_chunk(out, "IDAT", stream.data() + at, std::min<size_t>(1u << 20, stream.size() - at));
-  put_chunk(out, "IEND", nullptr, 0);
+  put_chunk(out, "IEND", "", 0);
   return true;
 }
