@@ -162,6 +162,27 @@ void tinto_view_shown() {
   queue_redraw();
 }
 
+void tinto_view_changed(const GdkRectangle *part) {
+  ImageInfo *ii = get_image_info();
+  const bool other_shown = shown_pbuf != nullptr;
+  const int ox = ii->offset_x, oy = ii->offset_y;
+  set_shown(nullptr);
+  recentre();
+  GdkRectangle on_screen;
+  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->scroll_x || ii->scroll_y || ii->drifting ||
+                     ii->drift_x || ii->drift_y;
+  if (other_shown || moved || !visible_rect(&on_screen)) {
+    queue_redraw();
+    return;
+  }
+  // A pixel around the part, for the selection band on its edge.
+  GdkRectangle changed = part ? GdkRectangle{ii->offset_x + part->x - 1, ii->offset_y + part->y - 1,
+                                             part->width + 2, part->height + 2}
+                              : GdkRectangle{ii->offset_x, ii->offset_y, ii->width, ii->height};
+  if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
+    gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+}
+
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {
   ImageInfo *ii = get_image_info();
   // A resize invalidates the whole window, also where it reaches beyond the screen:
