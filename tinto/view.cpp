@@ -3,9 +3,11 @@
 #include <glib/gi18n.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "app.h"
+#include "row_bands.h"
 #include "utils.h"
 
 namespace {
@@ -24,6 +26,36 @@ void queue_visible_redraw();
 
 void queue_redraw() { queue_visible_redraw(); }
 
+// The surface the opaque pictures are painted from, kept from one drawing to the next
+// while its size stays: a drawing of the whole screen needs five megabytes.
+cairo_surface_t *opaque_surface = nullptr;
+
+// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface, the same
+// pixels gdk_cairo_set_source_pixbuf makes. A drawing of the screen converts more
+// than a megapixel after every operation: the rows are shared out over the cores.
+cairo_surface_t *opaque_surface_of(GdkPixbuf *pb, int x0, int y0, int w, int h) {
+  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
+      cairo_image_surface_get_height(opaque_surface) != h) {
+    if (opaque_surface) cairo_surface_destroy(opaque_surface);
+    opaque_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  }
+  // Whatever was made of the last contents (a copy on the display) is given up.
+  cairo_surface_flush(opaque_surface);
+  unsigned char *out = cairo_image_surface_get_data(opaque_surface);
+  const int out_stride = cairo_image_surface_get_stride(opaque_surface);
+  const guchar *in = gdk_pixbuf_read_pixels(pb);
+  const int in_stride = gdk_pixbuf_get_rowstride(pb);
+  for_row_bands(h, static_cast<size_t>(w) * h, [&](int r0, int r1) {
+    for (int r = r0; r < r1; r++) {
+      const guchar *src = in + static_cast<size_t>(y0 + r) * in_stride + static_cast<size_t>(x0) * 3;
+      auto *dst = reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride);
+      for (int c = 0; c < w; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+    }
+  });
+  cairo_surface_mark_dirty(opaque_surface);
+  return opaque_surface;
+}
+
 // A picture is often much larger than the screen, and progress drawings change it
 // many times: only the part inside the cairo clip (the part of the window on the
 // screen, see queue_visible_redraw) is converted and painted.
@@ -34,10 +66,14 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   const int x0 = MAX(static_cast<int>(std::floor(cx0)) - x, 0), y0 = MAX(static_cast<int>(std::floor(cy0)) - y, 0);
   const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
   if (x1 <= x0 || y1 <= y0) return;
-  GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
-  gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+  if (gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8) {
+    cairo_set_source_surface(cr, opaque_surface_of(pb, x0, y0, x1 - x0, y1 - y0), x + x0, y + y0);
+  } else {
+    GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
+    gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+    g_object_unref(part);
+  }
   cairo_paint(cr);
-  g_object_unref(part);
 }
 
 // The part of the drawing area that lies on the screen, in its own coordinates; a
