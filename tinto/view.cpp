@@ -27,17 +27,24 @@ void queue_visible_redraw();
 void queue_redraw() { queue_visible_redraw(); }
 
 // The surface the opaque pictures are painted from, kept from one drawing to the next
-// while its size stays: a drawing of the whole screen needs five megabytes.
+// while its size and the kind of surface painted on stay: a drawing of the whole
+// screen needs five megabytes. It is made like the surface painted on, which for the
+// X server means memory shared with it: the pixels are not sent through its socket.
 cairo_surface_t *opaque_surface = nullptr;
+cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
-// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface, the same
-// pixels gdk_cairo_set_source_pixbuf makes. A drawing of the screen converts more
-// than a megapixel after every operation: the rows are shared out over the cores.
-cairo_surface_t *opaque_surface_of(GdkPixbuf *pb, int x0, int y0, int w, int h) {
+// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface to paint on
+// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes. A drawing of the screen
+// converts more than a megapixel after every operation: the rows are shared out over
+// the cores.
+cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
+  cairo_surface_t *target = cairo_get_target(cr);
   if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
-      cairo_image_surface_get_height(opaque_surface) != h) {
+      cairo_image_surface_get_height(opaque_surface) != h ||
+      cairo_surface_get_type(target) != opaque_surface_made_for) {
     if (opaque_surface) cairo_surface_destroy(opaque_surface);
-    opaque_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, w, h);
+    opaque_surface_made_for = cairo_surface_get_type(target);
   }
   // Whatever was made of the last contents (a copy on the display) is given up.
   cairo_surface_flush(opaque_surface);
@@ -67,7 +74,7 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
   if (x1 <= x0 || y1 <= y0) return;
   if (gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8) {
-    cairo_set_source_surface(cr, opaque_surface_of(pb, x0, y0, x1 - x0, y1 - y0), x + x0, y + y0);
+    cairo_set_source_surface(cr, opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0), x + x0, y + y0);
   } else {
     GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
     gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
