@@ -83,23 +83,43 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   cairo_paint(cr);
 }
 
+// The place of a toplevel window on the screen. Asking the X server for it is a round
+// trip, which waits until the server has done all the drawing sent before, and every
+// drawing and invalidation needs it: it is asked once, and again only after the
+// window was mapped or configured (moved or resized).
+GdkWindow *origin_window = nullptr;
+int origin_x = 0, origin_y = 0;
+
+void screen_origin(GdkWindow *toplevel, int *x, int *y) {
+  if (toplevel != origin_window) {
+    gdk_window_get_origin(toplevel, &origin_x, &origin_y);
+    origin_window = toplevel;
+  }
+  *x = origin_x;
+  *y = origin_y;
+}
+
+gboolean forget_screen_origin(GtkWidget *, GdkEvent *, gpointer) {
+  origin_window = nullptr;
+  return FALSE;
+}
+
 // The part of the drawing area that lies on the screen, in its own coordinates; a
 // window as large as a big picture is mostly off the screen. False when nothing of
 // it is on the screen or it is not shown.
 bool visible_rect(GdkRectangle *r) {
   if (!drawing_area) return false;
   GdkWindow *win = gtk_widget_get_window(drawing_area);
-  if (!win) return false;
+  GtkWidget *top = gtk_widget_get_toplevel(drawing_area);
+  GdkWindow *top_win = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
+  int ax = 0, ay = 0;
+  if (!win || !top_win || !gtk_widget_translate_coordinates(drawing_area, top, 0, 0, &ax, &ay)) return false;
   int ox = 0, oy = 0;
-  gdk_window_get_origin(win, &ox, &oy);
+  screen_origin(top_win, &ox, &oy);
+  ox += ax;
+  oy += ay;
   GtkAllocation alloc;
   gtk_widget_get_allocation(drawing_area, &alloc);
-  // gdk_window_get_origin gives the widget's own window when it has one, else its
-  // parent's: take the allocation off in that case.
-  if (!gtk_widget_get_has_window(drawing_area)) {
-    ox += alloc.x;
-    oy += alloc.y;
-  }
   GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int x0 = MAX(0, -ox), y0 = MAX(0, -oy);
@@ -183,7 +203,10 @@ void recentre() {
 // the whole picture. Invalidations are cut to the part on the screen.
 void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
   int ox = 0, oy = 0;
-  gdk_window_get_origin(win, &ox, &oy);
+  if (gdk_window_get_toplevel(win) == win)
+    screen_origin(win, &ox, &oy);
+  else
+    gdk_window_get_origin(win, &ox, &oy);
   GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
   const cairo_rectangle_int_t screen = {-ox, -oy, gdk_window_get_width(root), gdk_window_get_height(root)};
   cairo_region_intersect_rectangle(region, &screen);
@@ -193,6 +216,9 @@ void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
 
 void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+  if (!win) return;
+  g_signal_connect(toplevel, "configure-event", G_CALLBACK(forget_screen_origin), nullptr);
+  g_signal_connect(toplevel, "map-event", G_CALLBACK(forget_screen_origin), nullptr);
   // A compositing manager keeps the whole window, on the screen or not: all of it is
   // painted then.
   if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))

@@ -622,6 +622,38 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
+TEST_F(Window, AWindowMovedPartlyOffTheScreenIsPaintedWhereTheScreenNowShowsIt) {
+  // The window's place on the screen is kept between drawings: a move must renew it.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  load(solid_picture("moved.png", sw + 100, sh + 100, 220, 30, 30));
+  settle();
+  int x0 = 0, y0 = 0;
+  gtk_window_get_position(GTK_WINDOW(app), &x0, &y0);
+  auto red_at = [&](int x, int y) {
+    GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    const int red = one ? pixel(one, 0, 0)[0] : -1;
+    if (one) g_object_unref(one);
+    return red;
+  };
+  for (const auto &to : {std::array<int, 2>{-80, -60}, std::array<int, 2>{-30, -90}}) {
+    gtk_window_move(GTK_WINDOW(app), to[0], to[1]);
+    // Every corner of the screen shows the picture once the window has moved there.
+    const bool painted = suite_test::iterate_until([&] {
+      return red_at(2, 2) == 220 && red_at(sw - 3, 2) == 220 && red_at(2, sh - 3) == 220 &&
+             red_at(sw - 3, sh - 3) == 220;
+    }, 3000);
+    EXPECT_TRUE(painted) << "window moved to " << to[0] << "," << to[1];
+    // A filter's result is drawn in the new place too.
+    filter_exec(nullptr, "Reverse");
+    EXPECT_TRUE(suite_test::iterate_until([&] { return red_at(2, 2) == 35 && red_at(sw - 3, sh - 3) == 35; }, 3000))
+        << "after a filter at " << to[0] << "," << to[1];
+    filter_exec(nullptr, "Reverse");
+  }
+  gtk_window_move(GTK_WINDOW(app), x0, y0);
+  suite_test::drain_events();
+}
+
 TEST_F(Window, AnUnknownFilterFailsCleanly) {
   load(solid_picture("unknown.png", 60, 40, 10, 20, 30));
   view_zoom(nullptr, "50%");
