@@ -272,8 +272,6 @@ void tinto_busy_end(const char *status) {
   }
 }
 
-bool tinto_busy_shown() { return busy_state.shown; }
-
 void put_string_to_appbar_printf(const char *format, const char *arg) {
   gchar *text = g_strdup_printf(format, arg);
   put_string_to_appbar(text);

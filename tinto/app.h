@@ -54,8 +54,6 @@ void tinto_busy_begin(const char *status);
 // drawn with the result), and when the busy state was shown the arrow cursor and
 // menu state 3 come back.
 void tinto_busy_end(const char *status);
-// Whether the running operation's busy state has been shown.
-bool tinto_busy_shown();
 // put_string_to_appbar of `format` with its one "%s" filled by `arg`.
 void put_string_to_appbar_printf(const char *format, const char *arg);
 // The text the status bar shows now.

@@ -34,9 +34,9 @@ cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
 // The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface to paint on
-// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes. A drawing of the screen
-// converts more than a megapixel after every operation: the rows are shared out over
-// the cores.
+// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes; null when no surface can
+// be made. A drawing of the screen converts more than a megapixel after every
+// operation: the rows are shared out over the cores.
 cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
   cairo_surface_t *target = cairo_get_target(cr);
   if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
@@ -45,8 +45,15 @@ cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, i
     if (opaque_surface) cairo_surface_destroy(opaque_surface);
     opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, w, h);
     opaque_surface_made_for = cairo_surface_get_type(target);
+    if (cairo_surface_status(opaque_surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(opaque_surface);
+      opaque_surface = nullptr;
+      return nullptr;
+    }
   }
-  // Whatever was made of the last contents (a copy on the display) is given up.
+  // Waits until the display has read the last contents (the same surface may be
+  // painted several times in one drawing, as by the scrolled view's tiles), and gives
+  // up whatever was made of them.
   cairo_surface_flush(opaque_surface);
   unsigned char *out = cairo_image_surface_get_data(opaque_surface);
   const int out_stride = cairo_image_surface_get_stride(opaque_surface);
@@ -73,8 +80,11 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   const int x0 = MAX(static_cast<int>(std::floor(cx0)) - x, 0), y0 = MAX(static_cast<int>(std::floor(cy0)) - y, 0);
   const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
   if (x1 <= x0 || y1 <= y0) return;
-  if (gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8) {
-    cairo_set_source_surface(cr, opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0), x + x0, y + y0);
+  cairo_surface_t *opaque = gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8
+                               ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0)
+                               : nullptr;
+  if (opaque) {
+    cairo_set_source_surface(cr, opaque, x + x0, y + y0);
   } else {
     GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
     gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
