@@ -45,7 +45,6 @@ void show_busy_state() {
   if (!busy_state.pending) return;
   busy_state.pending = false;
   busy_state.shown = true;
-  set_cursor(GDK_WATCH);
   menubar_hilite_control(2);
   push_status(busy_state.status.c_str());
 }
@@ -260,16 +259,18 @@ void tinto_busy_begin(const char *status) {
   busy_state.pending = true;
   busy_state.shown = false;
   busy_state.status = status ? status : "";
+  // The watch costs the display nothing to show, and an operation that runs long
+  // without a progress report shows it all the same: it is sent at once.
+  set_cursor(GDK_WATCH);
+  if (GdkDisplay *display = gdk_display_get_default()) gdk_display_flush(display);
 }
 
 void tinto_busy_end(const char *status) {
   const bool shown = busy_state.shown;
   busy_state = BusyState();
   push_status(status);
-  if (shown) {
-    set_cursor(GDK_TOP_LEFT_ARROW);
-    menubar_hilite_control(3);
-  }
+  set_cursor(GDK_TOP_LEFT_ARROW);
+  if (shown) menubar_hilite_control(3);
 }
 
 void put_string_to_appbar_printf(const char *format, const char *arg) {

@@ -44,15 +44,15 @@ void redraw_image(GdkPixbuf *pbuf);
 // Draws `pbuf` centred when not null, sets the meter, runs pending events.
 void show_progress(GdkPixbuf *pbuf, double fraction);
 void put_string_to_appbar(const char *text);
-// The busy state of an operation: the watch cursor, menu state 2 and the status text
-// `status`. They are shown the first time the main loop turns while the operation
+// The busy state of an operation: the watch cursor at once, then menu state 2 and
+// the status text `status` the first time the main loop turns while the operation
 // runs (a progress drawing, a status text): only from then on can the user reach the
-// window. An operation that ends before that leaves the cursor and the menus as they
-// are, and its window does no work for them.
+// window. An operation that ends before that leaves the menus and the status bar as
+// they are, and its window does no work for them.
 void tinto_busy_begin(const char *status);
 // Ends the busy state: `status` is pushed without running the main loop (it is
-// drawn with the result), and when the busy state was shown the arrow cursor and
-// menu state 3 come back.
+// drawn with the result), the arrow cursor comes back and, when the busy state was
+// shown, menu state 3.
 void tinto_busy_end(const char *status);
 // put_string_to_appbar of `format` with its one "%s" filled by `arg`.
 void put_string_to_appbar_printf(const char *format, const char *arg);

@@ -1050,7 +1050,7 @@ void on_menu_state(GtkWidget *w, GtkStateFlags before, gpointer changes) {
     static_cast<WindowChanges *>(changes)->menu_changes++;
 }
 
-TEST_F(Window, AFilterThatNeverTurnsTheLoopLeavesMenusAndCursorAloneAndEndsDone) {
+TEST_F(Window, AFilterThatNeverTurnsTheLoopLeavesTheMenusAndStatusAloneAndEndsDone) {
   // Reverse reports no progress: the user cannot reach the menus while it runs.
   load(solid_picture("short.png", 80, 60, 10, 20, 30));
   WindowChanges changes;
