@@ -273,7 +273,7 @@ class Records : public ::testing::Test {
   }
   const ClassBrowserFunction *function_named(const std::string &name) {
     for (const auto &f : lists.functionlist())
-      if (f->functionname == name) return f.get();
+      if (f->functionname() == name) return f.get();
     return nullptr;
   }
 
@@ -293,12 +293,12 @@ TEST_F(Records, MethodsGetTheirClassAndIdsAreSharedAndIncreasing) {
   const auto &cls = *lists.classlist()[0];
   const auto &m = *lists.functionlist()[0];
   const auto &top = *lists.functionlist()[1];
-  EXPECT_EQ(cls.filename, a);  // "file://" dropped and the doubled slash collapsed
+  EXPECT_EQ(cls.filename(), a);  // "file://" dropped and the doubled slash collapsed
   EXPECT_EQ(m.class_id, cls.identifierid);
-  EXPECT_EQ(m.classname, std::optional<std::string>("A"));
+  EXPECT_EQ(m.classname(), std::optional<std::string>("A"));
   EXPECT_EQ(top.class_id, 0);
-  EXPECT_FALSE(top.classname.has_value());
-  EXPECT_EQ(top.paramlist, std::optional<std::string>("$x"));
+  EXPECT_FALSE(top.classname().has_value());
+  EXPECT_EQ(top.paramlist(), std::optional<std::string>("$x"));
   EXPECT_EQ(cls.identifierid, 1);
   EXPECT_EQ(m.identifierid, 2);
   EXPECT_EQ(top.identifierid, 3);
@@ -318,7 +318,7 @@ TEST_F(Records, EditRefreshesLinesAndChangedParametersMakeANewRecord) {
   EXPECT_EQ(function_named("keep")->line_number, 4);
   ASSERT_NE(function_named("change"), nullptr);
   EXPECT_GT(function_named("change")->identifierid, change_id);
-  EXPECT_EQ(*function_named("change")->paramlist, "$a, $b");
+  EXPECT_EQ(*function_named("change")->paramlist(), "$a, $b");
   EXPECT_EQ(lists.functionlist().size(), 2u);
   EXPECT_EQ(view.log, (std::vector<std::string>{"+fn change($a, $b)", "-fn change($a)"}));
 }
@@ -398,7 +398,7 @@ TEST_F(Records, NamedPipeWithPhpNameDoesNotStallAndOldFilesAreStillRead) {
   ASSERT_EQ(utime(old.c_str(), &epoch), 0);
   update({old});
   ASSERT_EQ(lists.functionlist().size(), 1u);
-  EXPECT_EQ(lists.functionlist()[0]->functionname, "fromTheEpoch");
+  EXPECT_EQ(lists.functionlist()[0]->functionname(), "fromTheEpoch");
 }
 
 TEST_F(Records, DumpListsEveryPhpFileBelowInPathOrderWithEscapedFields) {
