@@ -200,7 +200,7 @@ class TreeMirror : public ClassBrowserView {
   void insert_function_row(GtkTreeStore *store, GtkTreeIter *parent_iter, const ClassBrowserFunction &f,
                            gint position) {
     insert_row(store, parent_iter, position, f.text().c_str(), f.line_number, f.filename(),
-               parent_iter ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION, f.identifierid);
+               f.class_id != 0 ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION, f.identifierid);
   }
 
   void insert_classes(GtkTreeStore *store, std::vector<const ClassBrowserClass *> &added) {
