@@ -121,7 +121,8 @@ class ClassBrowserScanSink {
 void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink);
 
 // Receives every change of the records so that a view can mirror them. All default to
-// doing nothing.
+// doing nothing. A record keeps its address from the call that adds it until the one
+// that removes it, so a view may hold on to it meanwhile.
 class ClassBrowserView {
  public:
   virtual ~ClassBrowserView() = default;
