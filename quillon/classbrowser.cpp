@@ -362,6 +362,22 @@ void process_pending_events() {
   while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
 }
 
+// Between two files and between the pieces of a long one. The window handles its
+// events once some milliseconds of work have passed since it last did, so that it
+// answers throughout while a file of small pieces does not pay a round per piece.
+// The parse goes on unless the program quits or a new update is asked for: that one
+// starts over with the files as they are now, so the rest of this one would be wasted.
+gint64 last_event_round = 0;
+
+bool between_pieces() {
+  constexpr gint64 kWorkBetweenRounds = 8 * 1000;  // microseconds
+  if (g_get_monotonic_time() - last_event_round >= kWorkBetweenRounds) {
+    process_pending_events();
+    last_event_round = g_get_monotonic_time();
+  }
+  return !update_stopped && !update_requested;
+}
+
 void run_update() {
   if (browser_hidden()) return;
   GtkWidget *view = main_window.classbrowser_view;
@@ -389,13 +405,16 @@ void run_update() {
   }
   records.filelist_refresh();
   records.mark_all_for_removal();
-  records.parse_listed_files(tree, process_pending_events);
+  last_event_round = 0;  // the first file waits for the window's events, as any later one
+  const bool parsed = records.parse_listed_files(tree, between_pieces);
   const std::function<bool()> between_steps = [] {
     process_pending_events();
     return !update_stopped;
   };
-  if (!update_stopped) tree.flush_new_rows(between_steps);
-  if (!update_stopped) {
+  // A parse cut short leaves its new rows waiting and its records unswept: the update
+  // asked for meanwhile, which runs next, puts in the rows and sweeps.
+  if (parsed && !update_stopped) tree.flush_new_rows(between_steps);
+  if (parsed && !update_stopped) {
     records.remove_dead_wood(tree);
     fit_name_column(view);
   }
