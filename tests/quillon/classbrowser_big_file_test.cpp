@@ -9,6 +9,7 @@
 
 #include "classbrowser.h"
 #include "editor_test_fixture.h"
+#include "main_window_callbacks.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ TEST_F(BigFileTest, EventsRunWhileOneFileIsScannedAndANewRequestStartsOver) {
   for (const auto &f : classbrowser_lists().functionlist()) ASSERT_NE(f->functionname[0], 'f') << f->functionname;
 }
 
-// Last: no update runs in this process after it.
+// Last: no update runs in this process after it. The update runs outside the main
+// loop, as the first one of the command line's files does at start-up.
 TEST_F(BigFileTest, QuitInTheMiddleOfALongFileEndsTheScanThere) {
   write_file(path("a_small.php"), "<?php\nfunction small() {}\n");
   open(path("a_small.php"));
@@ -126,11 +128,17 @@ TEST_F(BigFileTest, QuitInTheMiddleOfALongFileEndsTheScanThere) {
   ScanWatch watch;
   watch.before = records_found();
   watch.total = watch.before + kFunctions;
-  watch.at_first = [] { classbrowser_stop_updates(); };
+  watch.at_first = [] { on_quit1_activate(nullptr, nullptr); };
+  ASSERT_EQ(gtk_main_level(), 0u);
+  ASSERT_FALSE(main_window_quitting());
   guint timer = g_timeout_add(1, watch_scan, &watch);
   classbrowser_update();
   g_source_remove(timer);
 
+  // The quit is remembered for start-up, which then does not enter the main loop;
+  // the tabs are closed.
+  EXPECT_TRUE(main_window_quitting());
+  EXPECT_EQ(tab_count(), 0u);
   // Nothing more was scanned after the quit, and no row went in.
   ASSERT_GT(watch.found_at_first, watch.before);
   EXPECT_EQ(records_found(), watch.found_at_first);
