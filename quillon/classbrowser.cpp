@@ -354,11 +354,13 @@ void fit_name_column(GtkWidget *view) {
   gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
 }
 
-// Between two files the window handles what is waiting: input and redraws, and
-// idle work for a moment only. The editing widgets lay out long texts in idle
-// time for seconds; waiting for that to end would hold the update back as long.
+// In a pause of the update the window handles what is waiting: input and redraws,
+// which come before idle work, and idle work for a few milliseconds only. The
+// editing widgets lay out long texts (and a tab loads a long file) in idle time for
+// seconds; with a longer share here, the pauses of a long file would stretch the
+// update by as much.
 void process_pending_events() {
-  const gint64 until = g_get_monotonic_time() + 20 * 1000;
+  const gint64 until = g_get_monotonic_time() + 4 * 1000;
   while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
 }
 
