@@ -289,8 +289,9 @@ TreeMirror tree;
 gulong double_click_handler = 0;
 gulong click_release_handler = 0;
 
-// An update runs its files one at a time and lets the window handle its events in
-// between; a request made from one of those events is remembered and run afterwards.
+// An update reads its files in pieces and lets the window handle its events in
+// between; a request made from one of those events is remembered: it stops the
+// reading (between_pieces) and runs next.
 bool update_running = false;
 bool update_requested = false;
 bool update_stopped = false;  // the program is quitting: a running update ends at once

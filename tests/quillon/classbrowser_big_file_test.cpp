@@ -114,7 +114,7 @@ TEST_F(BigFileTest, EventsRunWhileOneFileIsScannedAndANewRequestStartsOver) {
   EXPECT_EQ(row_name(first_g == 1 ? kFunctions + 1 : 1), "other()");
   EXPECT_EQ(row_name(first_g), "g0($a)");
   EXPECT_EQ(row_name(first_g + kFunctions - 1), "g" + std::to_string(kFunctions - 1) + "($a)");
-  for (const auto &f : classbrowser_lists().functionlist()) ASSERT_NE(f->functionname[0], 'f') << f->functionname;
+  for (const auto &f : classbrowser_lists().functionlist()) ASSERT_NE(f->functionname()[0], 'f') << f->functionname();
 }
 
 // Last: no update runs in this process after it. The update runs outside the main

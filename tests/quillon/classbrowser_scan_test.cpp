@@ -441,13 +441,13 @@ TEST_F(Records, LongFilePausesBetweenPiecesAndStopsWhenAsked) {
   const size_t found = fresh.functionlist().size();
   EXPECT_GT(found, 0u);
   EXPECT_LT(found, size_t(count));
-  for (size_t i = 0; i < found; ++i) ASSERT_EQ(fresh.functionlist()[i]->functionname, "f" + std::to_string(i));
+  for (size_t i = 0; i < found; ++i) ASSERT_EQ(fresh.functionlist()[i]->functionname(), "f" + std::to_string(i));
   // A full parse afterwards finds the rest; what was found keeps its record.
   const int first_id = fresh.functionlist()[0]->identifierid;
   EXPECT_TRUE(fresh.parse_listed_files(view, [] { return true; }));
   ASSERT_EQ(fresh.functionlist().size(), size_t(count) + 1);
   EXPECT_EQ(fresh.functionlist()[0]->identifierid, first_id);
-  EXPECT_EQ(fresh.functionlist().back()->functionname, "later");
+  EXPECT_EQ(fresh.functionlist().back()->functionname(), "later");
 }
 
 TEST_F(Records, DeadWoodGoesFunctionsFirstAndUnreadableFilesLoseTheirRecords) {
