@@ -1,7 +1,8 @@
 // Times every operation run from the workbench window (its menu dispatcher, with the
 // progress drawing, status texts and zoom changes) against the same operation run as
 // the batch mode runs it (no display), on the generated 4000 x 3000 picture in the
-// same process. Needs a display (run under xvfb-run).
+// same process. The window's time is the dispatcher's with the events it leaves, plus
+// the frames that draw its result. Needs a display (run under xvfb-run).
 //   tinto_bench_window [--runs N] [NAME...]    all operations by default
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
@@ -42,6 +43,36 @@ int answer_box(DialogKind, const char *) { return UNSAVED_DISCARD; }
 
 void drain() {
   while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// The window's frames (layout and painting) come from its frame clock, which waits
+// for its next tick: a loop that only runs pending events ends before them. Their
+// own time, from before-paint to after-paint, is summed here; the wait for the tick
+// is idle time and is not.
+gint64 frame_started = 0;
+double frames_ms = 0.0;
+
+void on_before_paint(GdkFrameClock *, gpointer) { frame_started = g_get_monotonic_time(); }
+
+void on_after_paint(GdkFrameClock *, gpointer) {
+  if (frame_started) frames_ms += (g_get_monotonic_time() - frame_started) / 1000.0;
+  frame_started = 0;
+}
+
+gboolean set_flag(gpointer flag) {
+  *static_cast<bool *>(flag) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// Runs pending events, then the main loop long enough for every frame they queued
+// (a tick is at most a sixtieth of a second away); the time spent in those frames.
+double settle() {
+  drain();
+  frames_ms = 0.0;
+  bool waited = false;
+  g_timeout_add(50, set_flag, &waited);
+  while (!waited) g_main_context_iteration(nullptr, TRUE);
+  return frames_ms;
 }
 
 // The dispatcher a menu entry of this operation calls, or null when it has none
@@ -88,7 +119,10 @@ int main(int argc, char **argv) {
   gchar *path = g_build_filename(g_get_tmp_dir(), "tinto-bench-window.png", nullptr);
   gdk_pixbuf_save(original, path, "png", nullptr, nullptr);
   display_image_file(path);
-  drain();
+  GdkFrameClock *clock = gtk_widget_get_frame_clock(app);
+  g_signal_connect(clock, "before-paint", G_CALLBACK(on_before_paint), nullptr);
+  g_signal_connect(clock, "after-paint", G_CALLBACK(on_after_paint), nullptr);
+  settle();
 
   std::printf("%-28s %10s %10s %7s   (%d x %d, median of %d)\n", "operation", "window ms", "batch ms", "ratio",
               kWidth, kHeight, runs);
@@ -103,11 +137,13 @@ int main(int argc, char **argv) {
       GdkPixbuf *copy = gdk_pixbuf_copy(original);
       update_pbuf(copy);
       g_object_unref(copy);
-      drain();
+      settle();
       auto start = Clock::now();
       dispatch(nullptr, op->name);
-      drain();  // the last drawing is part of the operation
-      window_times.push_back(ms_since(start));
+      drain();
+      const double dispatched = ms_since(start);
+      // The frames that show the result are part of the operation.
+      window_times.push_back(dispatched + settle());
 
       // The batch mode: the operation alone, without a display.
       GdkPixbuf *work = gdk_pixbuf_copy(original);
