@@ -1,5 +1,6 @@
 // The picture on screen: centring, painting with the selection band, zoom, the
 // rubber-band selection, cropping, dragging and wrap-around scrolling.
+#include <gdk/gdkx.h>
 #include <glib/gi18n.h>
 
 #include <cmath>
@@ -112,6 +113,17 @@ void screen_origin(GdkWindow *toplevel, int *x, int *y) {
 gboolean forget_screen_origin(GtkWidget *, GdkEvent *, gpointer) {
   origin_window = nullptr;
   return FALSE;
+}
+
+// A window manager that keeps the window in a frame of its own moves the frame: the
+// window itself gets no configure event from the X server, only a report of the
+// part that came onto the screen, and the manager's notice of the new place follows
+// that report. The place is asked again before such a report is handled, so that
+// the part is cut to the screen where the window now is.
+GdkFilterReturn forget_screen_origin_on_expose(GdkXEvent *xevent, GdkEvent *, gpointer) {
+  const int type = static_cast<XEvent *>(xevent)->type;
+  if (type == Expose || type == ReparentNotify) origin_window = nullptr;
+  return GDK_FILTER_CONTINUE;
 }
 
 // The part of the drawing area that lies on the screen, in its own coordinates; a
@@ -229,6 +241,7 @@ void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   if (!win) return;
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(forget_screen_origin), nullptr);
   g_signal_connect(toplevel, "map-event", G_CALLBACK(forget_screen_origin), nullptr);
+  gdk_window_add_filter(win, forget_screen_origin_on_expose, nullptr);
   // A compositing manager keeps the whole window, on the screen or not: all of it is
   // painted then.
   if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))

@@ -48,14 +48,29 @@ void drain() {
 // The window's frames (layout and painting) come from its frame clock, which waits
 // for its next tick: a loop that only runs pending events ends before them. Their
 // own time, from before-paint to after-paint, is summed here; the wait for the tick
-// is idle time and is not.
+// is idle time and is not. A frame's drawing is only sent to the X server, which
+// draws it on the screen afterwards (from shared memory, without the program waiting
+// on the socket): the user sees the result only then, so each frame counts until the
+// server has done it.
 gint64 frame_started = 0;
 double frames_ms = 0.0;
+// Only while settling: during an operation the server draws its progress while the
+// operation goes on, and waiting for it there would slow the operation down.
+bool counting_frames = false;
 
-void on_before_paint(GdkFrameClock *, gpointer) { frame_started = g_get_monotonic_time(); }
+// Waits until the X server has carried out everything sent to it.
+void wait_for_display() {
+  if (GdkDisplay *display = gdk_display_get_default()) gdk_display_sync(display);
+}
+
+void on_before_paint(GdkFrameClock *, gpointer) {
+  if (counting_frames) frame_started = g_get_monotonic_time();
+}
 
 void on_after_paint(GdkFrameClock *, gpointer) {
-  if (frame_started) frames_ms += (g_get_monotonic_time() - frame_started) / 1000.0;
+  if (!frame_started) return;
+  wait_for_display();
+  frames_ms += (g_get_monotonic_time() - frame_started) / 1000.0;
   frame_started = 0;
 }
 
@@ -67,11 +82,13 @@ gboolean set_flag(gpointer flag) {
 // Runs pending events, then the main loop long enough for every frame they queued
 // (a tick is at most a sixtieth of a second away); the time spent in those frames.
 double settle() {
-  drain();
   frames_ms = 0.0;
+  counting_frames = true;
+  drain();
   bool waited = false;
   g_timeout_add(50, set_flag, &waited);
   while (!waited) g_main_context_iteration(nullptr, TRUE);
+  counting_frames = false;
   return frames_ms;
 }
 
@@ -141,6 +158,9 @@ int main(int argc, char **argv) {
       auto start = Clock::now();
       dispatch(nullptr, op->name);
       drain();
+      // What the dispatcher and its events drew is on the screen only once the X
+      // server has done it.
+      wait_for_display();
       const double dispatched = ms_since(start);
       // The frames that show the result are part of the operation.
       window_times.push_back(dispatched + settle());

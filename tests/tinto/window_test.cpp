@@ -2,6 +2,7 @@
 // loading, the rubber-band selection, zoom, filters on an area, saving, drops,
 // scrolling, dragging and the unsaved-changes question.
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 
 #include <algorithm>
@@ -651,6 +652,58 @@ TEST_F(Window, AWindowMovedPartlyOffTheScreenIsPaintedWhereTheScreenNowShowsIt) 
     filter_exec(nullptr, "Reverse");
   }
   gtk_window_move(GTK_WINDOW(app), x0, y0);
+  suite_test::drain_events();
+}
+
+TEST_F(Window, AWindowMovedInsideAWindowManagersFrameIsPaintedWhereTheScreenNowShowsIt) {
+  // A reparenting window manager moves its frame, not the window: the X server reports
+  // the part of the window that came onto the screen at once, and the manager's
+  // notice of the window's new place comes only after that report.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  load(solid_picture("framed.png", sw + 100, sh + 100, 220, 30, 30));
+  settle();
+  Display *dpy = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  GdkWindow *top = gtk_widget_get_window(app);
+  const ::Window client = GDK_WINDOW_XID(top);
+  int x0 = 0, y0 = 0;
+  gdk_window_get_origin(top, &x0, &y0);
+  const int w = gdk_window_get_width(top), h = gdk_window_get_height(top);
+  const ::Window frame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x0, y0, w, h, 0, 0, 0);
+  XMapWindow(dpy, frame);
+  XReparentWindow(dpy, client, frame, 0, 0);
+  XSync(dpy, False);
+  auto red_at = [&](int x, int y) {
+    GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    const int red = one ? pixel(one, 0, 0)[0] : -1;
+    if (one) g_object_unref(one);
+    return red;
+  };
+  auto corners_red = [&] {
+    return red_at(2, 2) == 220 && red_at(sw - 3, 2) == 220 && red_at(2, sh - 3) == 220 && red_at(sw - 3, sh - 3) == 220;
+  };
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gdk_window_is_viewable(top); }, 3000)) << "shown in the frame";
+  suite_test::drain_events();
+  for (const auto &to : {std::array<int, 2>{-80, -60}, std::array<int, 2>{-20, -90}}) {
+    XMoveWindow(dpy, frame, to[0], to[1]);
+    XEvent notice{};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.display = dpy;
+    notice.xconfigure.event = client;
+    notice.xconfigure.window = client;
+    notice.xconfigure.x = to[0];
+    notice.xconfigure.y = to[1];
+    notice.xconfigure.width = w;
+    notice.xconfigure.height = h;
+    notice.xconfigure.above = None;
+    XSendEvent(dpy, client, False, StructureNotifyMask, &notice);
+    XFlush(dpy);
+    EXPECT_TRUE(suite_test::iterate_until(corners_red, 3000)) << "frame moved to " << to[0] << "," << to[1];
+  }
+  XReparentWindow(dpy, client, DefaultRootWindow(dpy), x0, y0);
+  XDestroyWindow(dpy, frame);
+  XSync(dpy, False);
+  suite_test::iterate_until([&] { return gdk_window_is_viewable(top); }, 3000);
   suite_test::drain_events();
 }
 
