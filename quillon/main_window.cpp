@@ -193,6 +193,11 @@ gboolean shortcut_next_page() {
 // the focus: the entry is then shown in a small popover under the toolbar for as
 // long as it is used, and goes back to its place (the end of the box it shares with
 // its label) when the popover closes.
+gboolean destroy_popover(gpointer popover) {
+  gtk_widget_destroy(GTK_WIDGET(popover));
+  return G_SOURCE_REMOVE;
+}
+
 void entry_back_to_toolbar(GtkPopover *popover, gpointer home) {
   GtkWidget *box = gtk_bin_get_child(GTK_BIN(popover));
   GList *children = gtk_container_get_children(GTK_CONTAINER(box));
@@ -202,7 +207,8 @@ void entry_back_to_toolbar(GtkPopover *popover, gpointer home) {
   gtk_container_remove(GTK_CONTAINER(box), entry);
   gtk_container_add(GTK_CONTAINER(home), entry);
   g_object_unref(entry);
-  gtk_widget_destroy(GTK_WIDGET(popover));
+  // The popover still works through its own closing once this signal returns.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, destroy_popover, g_object_ref(popover), g_object_unref);
 }
 
 void popdown_after_activate(GtkEntry *, gpointer popover) { gtk_popover_popdown(GTK_POPOVER(popover)); }

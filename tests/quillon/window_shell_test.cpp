@@ -286,6 +286,11 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
   Editor *editor = new_untitled_tab();
   ASSERT_NE(nullptr, editor);
   gtk_scintilla_set_text(sci(editor), "one\ntwo\nthree\n");
+  // Showing and closing the popovers draws no complaint from the toolkit.
+  const guint handler = g_log_set_handler(
+      "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+      [](const gchar *, GLogLevelFlags, const gchar *message, gpointer) { ADD_FAILURE() << message; },
+      nullptr);
   GtkWindow *window = GTK_WINDOW(main_window.window);
   gint old_width = 0, old_height = 0;
   gtk_window_get_size(window, &old_width, &old_height);
@@ -327,6 +332,7 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
   GtkWidget *proxy = gtk_tool_item_get_proxy_menu_item(goto_item, "quillon-entry");
   ASSERT_NE(proxy, nullptr);
   EXPECT_STREQ("Go to line:", gtk_menu_item_get_label(GTK_MENU_ITEM(proxy)));
+  gtk_scintilla_grab_focus(sci(editor));
   gtk_menu_item_activate(GTK_MENU_ITEM(proxy));
   EXPECT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(main_window.goto_entry); }));
   EXPECT_TRUE(gtk_widget_is_focus(main_window.goto_entry));
@@ -348,6 +354,7 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
 
   gtk_window_resize(window, old_width, old_height);
   suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) >= old_width; });
+  g_log_remove_handler("Gtk", handler);
 }
 
 TEST_F(WindowShell, CtrlSpaceAfterArrowOffersMethodsOnlyInsidePhp) {
