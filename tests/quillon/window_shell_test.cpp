@@ -295,9 +295,10 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
   gint old_width = 0, old_height = 0;
   gtk_window_get_size(window, &old_width, &old_height);
   gtk_window_resize(window, 400, 400);
-  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) <= 400; }));
-  suite_test::drain_events();
-  ASSERT_FALSE(gtk_widget_get_mapped(main_window.goto_entry)) << "the toolbar has room at 400 pixels";
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) == 400; }));
+  // The toolbar moves its last items into the overflow once it is laid out at that width.
+  ASSERT_TRUE(suite_test::iterate_until([&] { return !gtk_widget_get_mapped(main_window.goto_entry); }))
+      << "the toolbar has room at 400 pixels";
 
   // Back in the box it shares with its label, in its tool item.
   auto in_toolbar = [](GtkWidget *entry) {
