@@ -44,6 +44,18 @@ void drain() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// Drains the events, also those the X server still owes for the requests made so
+// far (a resize's configure and expose): a round trip after each drain, until one
+// brings nothing more. The start of a timing then owes nothing to what came before,
+// and its end includes the answers to its own requests.
+void settle() {
+  GdkDisplay *display = gdk_display_get_default();
+  do {
+    drain();
+    gdk_display_sync(display);
+  } while (gtk_events_pending());
+}
+
 // The dispatcher a menu entry of this operation calls, or null when it has none
 // (character art opens a window of text, which the batch mode does not make).
 void (*dispatcher_of(const Operation *op))(GtkMenuItem *, const char *) {
@@ -88,7 +100,7 @@ int main(int argc, char **argv) {
   gchar *path = g_build_filename(g_get_tmp_dir(), "tinto-bench-window.png", nullptr);
   gdk_pixbuf_save(original, path, "png", nullptr, nullptr);
   display_image_file(path);
-  drain();
+  settle();
 
   std::printf("%-28s %10s %10s %7s   (%d x %d, median of %d)\n", "operation", "window ms", "batch ms", "ratio",
               kWidth, kHeight, runs);
@@ -103,20 +115,22 @@ int main(int argc, char **argv) {
       GdkPixbuf *copy = gdk_pixbuf_copy(original);
       update_pbuf(copy);
       g_object_unref(copy);
-      drain();
+      settle();
       auto start = Clock::now();
       dispatch(nullptr, op->name);
-      drain();  // the last drawing is part of the operation
+      settle();  // the last drawing is part of the operation
       window_times.push_back(ms_since(start));
 
-      // The batch mode: the operation alone, without a display.
+      // The batch mode: the operation alone, without a display, and then the picture
+      // it worked on let go of, as `tinto --op` lets go of it after each operation
+      // (freeing it when the operation made a new picture).
       GdkPixbuf *work = gdk_pixbuf_copy(original);
       OperationContext ctx;
       start = Clock::now();
       GdkPixbuf *result = operation_run(op, work, nullptr, &ctx);
+      g_object_unref(work);
       batch_times.push_back(ms_since(start));
       if (result) g_object_unref(result);
-      g_object_unref(work);
     }
     const double w = median(window_times), b = median(batch_times);
     const double ratio = b > 0.0 ? w / b : 0.0;

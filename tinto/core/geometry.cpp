@@ -92,6 +92,25 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
   return out;
 }
 
+bool flip_horizontal_in_place(GdkPixbuf *pbuf) {
+  if (!pbuf || gdk_pixbuf_get_n_channels(pbuf) != 3 || gdk_pixbuf_get_has_alpha(pbuf) ||
+      gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
+    return false;
+  PixelView p(pbuf);
+  const int W = p.width, H = p.height;
+  for_row_bands(H, static_cast<size_t>(W) * H, [&](int i0, int i1) {
+    for (int i = i0; i < i1; i++) {
+      guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
+      for (; l < r; l += 3, r -= 3) {
+        std::swap(l[0], r[0]);
+        std::swap(l[1], r[1]);
+        std::swap(l[2], r[2]);
+      }
+    }
+  });
+  return true;
+}
+
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh) {
   // The products are taken in 64 bits: a tall picture times the screen width passes
   // INT_MAX. The quotient then fits, as it is at most the screen size (or the other
