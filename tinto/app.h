@@ -21,7 +21,8 @@ GtkWidget *create_app();
 void display_image_file(const char *file);
 // Installs a picture as the current image (zoom 1.0, selection, scroll and drift
 // cleared); the record takes its own reference. Nothing when it is already current.
-// The pictures it held are let go of after the next redraw.
+// The pictures it held are let go of; a large one that nothing else holds is freed
+// on another thread.
 void update_pbuf(GdkPixbuf *pbuf);
 // True when nothing but the image record (its picture and view) holds the current
 // picture, so that an operation may change its pixels in place.

@@ -19,22 +19,32 @@ std::string printf_string(const char *format, const char *arg) {
 
 bool (*save_as_hook)() = nullptr;
 
-gboolean release_picture(gpointer pbuf) {
+gpointer free_picture(gpointer pbuf) {
   g_object_unref(pbuf);
-  return G_SOURCE_REMOVE;
+  return nullptr;
 }
 
-// Gives up a reference the record held once the window has drawn what replaces it:
-// the last reference to a large picture hands tens of megabytes back to the system,
-// which would otherwise delay showing the new picture by as long again as a quick
-// operation takes. Its priority is below the redraw's.
-void release_after_drawing(GdkPixbuf *pbuf) {
-  if (pbuf) g_idle_add_full(G_PRIORITY_LOW, release_picture, pbuf, nullptr);
+// Gives up a reference the record held. Handing a picture of tens of megabytes back
+// to the system takes as long as a quick operation on it: when the record's reference
+// is the last one, the picture is freed on a thread of its own while the window shows
+// what replaces it. Nobody else can reach it then, so the thread is alone with it.
+void release_picture(GdkPixbuf *pbuf) {
+  if (!pbuf) return;
+  constexpr gsize kFreedAside = 4u << 20;  // bytes; smaller pictures are freed at once
+  if (G_OBJECT(pbuf)->ref_count == 1 && gdk_pixbuf_get_byte_length(pbuf) >= kFreedAside) {
+    if (GThread *t = g_thread_try_new("tinto-free", free_picture, pbuf, nullptr)) {
+      g_thread_unref(t);
+      return;
+    }
+  }
+  g_object_unref(pbuf);
 }
 
 void release_record_pictures(ImageInfo *ii) {
-  release_after_drawing(ii->view_pbuf);
-  release_after_drawing(ii->pbuf);
+  // The view first: when it is the picture itself, the picture's own reference is
+  // then the last.
+  release_picture(ii->view_pbuf);
+  release_picture(ii->pbuf);
   ii->view_pbuf = ii->pbuf = nullptr;
 }
 
@@ -102,7 +112,7 @@ void tinto_picture_changed_in_place() {
   ImageInfo *ii = get_image_info();
   if (!ii->pbuf) return;
   if (ii->view_pbuf != ii->pbuf) {
-    release_after_drawing(ii->view_pbuf);
+    release_picture(ii->view_pbuf);
     ii->view_pbuf = GDK_PIXBUF(g_object_ref(ii->pbuf));
   }
   show_picture_as_new(ii);

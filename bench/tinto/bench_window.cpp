@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,25 @@ void (*dispatcher_of(const Operation *op))(GtkMenuItem *, const char *) {
   }
 }
 
+// Set when the picture an operation replaced has been freed. Object data is cleared
+// after the picture's own finalization, so its pixels are gone by then.
+std::atomic<bool> replaced_freed{false};
+constexpr const char *kFreedKey = "bench-freed";
+
+void mark_freed(gpointer flag) { static_cast<std::atomic<bool> *>(flag)->store(true); }
+
+// The window frees a replaced picture on another thread: it is waited for outside
+// the timings, so that it does not run on into the batch side's.
+void wait_until_freed(GdkPixbuf *before) {
+  if (get_pbuf() == before) {
+    g_object_set_data(G_OBJECT(before), kFreedKey, nullptr);  // kept: nothing to wait for
+    return;
+  }
+  const gint64 give_up = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (!replaced_freed && g_get_monotonic_time() < give_up) g_usleep(100);
+  if (!replaced_freed) std::fprintf(stderr, "tinto_bench_window: the replaced picture was not freed\n");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -116,10 +136,14 @@ int main(int argc, char **argv) {
       update_pbuf(copy);
       g_object_unref(copy);
       settle();
+      GdkPixbuf *before = get_pbuf();
+      replaced_freed = false;
+      g_object_set_data_full(G_OBJECT(before), kFreedKey, &replaced_freed, mark_freed);
       auto start = Clock::now();
       dispatch(nullptr, op->name);
       settle();  // the last drawing is part of the operation
       window_times.push_back(ms_since(start));
+      wait_until_freed(before);
 
       // The batch mode: the operation alone, without a display, and then the picture
       // it worked on let go of, as `tinto --op` lets go of it after each operation
