@@ -128,12 +128,13 @@ void on_scale_size_ok_button_clicked() {
   install_scaled(gdk_pixbuf_scale_simple(pb, msi.x_size, msi.y_size, GDK_INTERP_BILINEAR));
 }
 
-// Mirrors the whole picture left to right in its own pixels when nothing but the image
-// record holds it: the mirror needs no second picture to fill, and the old one none
-// to be freed. True when it was done so.
+// Mirrors the whole picture in its own pixels when nothing but the image record holds
+// it: the mirror needs no second picture to fill, and the old one none to be freed.
+// True when it was done so.
 bool mirror_in_place(const char *name, bool has_area) {
-  if (has_area || std::strcmp(name, "Flip Horizontal") != 0 || !tinto_picture_held_by_record_only()) return false;
-  return flip_horizontal_in_place(get_pbuf());
+  const int mode = std::strcmp(name, "Flip Horizontal") == 0 ? 0 : std::strcmp(name, "Flip Vertical") == 0 ? 1 : -1;
+  if (has_area || mode < 0 || !tinto_picture_held_by_record_only()) return false;
+  return flip_in_place(get_pbuf(), mode);
 }
 
 void on_cancel_button_clicked() {

@@ -154,16 +154,21 @@ TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
   // zoomed view; held elsewhere too, or with alpha, a new picture is made, and the
   // holder's picture is left as it was. Either way the window shows the same.
   const struct Case {
+    const char *name;
+    int mode;
     const char *zoom;
     bool held, alpha, in_place;
   } cases[] = {
-      {"100%", false, false, true},
-      {"50%", false, false, true},
-      {"100%", true, false, false},
-      {"100%", false, true, false},
+      {"Flip Horizontal", 0, "100%", false, false, true},
+      {"Flip Horizontal", 0, "50%", false, false, true},
+      {"Flip Horizontal", 0, "100%", true, false, false},
+      {"Flip Horizontal", 0, "100%", false, true, false},
+      {"Flip Vertical", 1, "50%", false, false, true},
+      {"Flip Vertical", 1, "100%", true, false, false},
   };
   for (const Case &c : cases) {
-    const std::string what = std::string(c.zoom) + (c.held ? " held" : "") + (c.alpha ? " alpha" : "");
+    const std::string what =
+        std::string(c.name) + " " + c.zoom + (c.held ? " held" : "") + (c.alpha ? " alpha" : "");
     Picture src = noisy(61, 40, 5, c.alpha);
     GdkPixbuf *before = install_copy(src.get());
     if (std::strcmp(c.zoom, "100%") != 0) {
@@ -171,8 +176,8 @@ TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
       settle();
     }
     Picture held(c.held ? GDK_PIXBUF(g_object_ref(before)) : nullptr);
-    Picture want(flip(src.get(), 0));
-    process_exec(nullptr, "Flip Horizontal");
+    Picture want(flip(src.get(), c.mode));
+    process_exec(nullptr, c.name);
     settle();
     EXPECT_EQ(get_pbuf() == before, c.in_place) << what;
     EXPECT_TRUE(same(get_pbuf(), want.get())) << what;
@@ -181,7 +186,7 @@ TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
     EXPECT_EQ(mii()->width, 61) << what;
     EXPECT_EQ(mii()->height, 40) << what;
     EXPECT_EQ(mii()->modified, 1) << what;
-    EXPECT_EQ(std::string(appbar_text()), "Flip Horizontal: DONE") << what;
+    EXPECT_EQ(std::string(appbar_text()), std::string(c.name) + ": DONE") << what;
     if (held) {
       EXPECT_TRUE(same(held.get(), src.get())) << what;
     }

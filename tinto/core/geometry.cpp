@@ -92,22 +92,31 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
   return out;
 }
 
-bool flip_horizontal_in_place(GdkPixbuf *pbuf) {
-  if (!pbuf || gdk_pixbuf_get_n_channels(pbuf) != 3 || gdk_pixbuf_get_has_alpha(pbuf) ||
-      gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
+bool flip_in_place(GdkPixbuf *pbuf, int mode) {
+  if (!pbuf || (mode != 0 && mode != 1) || gdk_pixbuf_get_n_channels(pbuf) != 3 ||
+      gdk_pixbuf_get_has_alpha(pbuf) || gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
     return false;
   PixelView p(pbuf);
   const int W = p.width, H = p.height;
-  for_row_bands(H, static_cast<size_t>(W) * H, [&](int i0, int i1) {
-    for (int i = i0; i < i1; i++) {
-      guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
-      for (; l < r; l += 3, r -= 3) {
-        std::swap(l[0], r[0]);
-        std::swap(l[1], r[1]);
-        std::swap(l[2], r[2]);
+  const size_t pixels = static_cast<size_t>(W) * H;
+  if (mode == 0) {
+    for_row_bands(H, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) {
+        guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
+        for (; l < r; l += 3, r -= 3) {
+          std::swap(l[0], r[0]);
+          std::swap(l[1], r[1]);
+          std::swap(l[2], r[2]);
+        }
       }
-    }
-  });
+    });
+  } else {
+    // Row i trades places with row H - 1 - i; the middle row of an odd height stays.
+    const size_t row_bytes = static_cast<size_t>(W) * 3;
+    for_row_bands(H / 2, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) std::swap_ranges(p.at(i, 0), p.at(i, 0) + row_bytes, p.at(H - 1 - i, 0));
+    });
+  }
   return true;
 }
 

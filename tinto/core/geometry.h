@@ -13,10 +13,10 @@ GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor);
 // bottom, mode 2 transposes (H wide, W high). Another mode logs "flip: Internal
 // error" and returns the new, unfilled picture.
 GdkPixbuf *flip(GdkPixbuf *pbuf, int mode);
-// Mirrors an RGB picture (8 bits, no alpha) left to right in its own pixels: the
-// same pixels flip(pbuf, 0) makes, without a second picture. Other pictures are left
-// as they are and false is returned.
-bool flip_horizontal_in_place(GdkPixbuf *pbuf);
+// Mirrors an RGB picture (8 bits, no alpha) in its own pixels, mode 0 left to right
+// and mode 1 top to bottom: the same pixels flip(pbuf, mode) makes, without a second
+// picture. Other pictures and modes are left as they are and false is returned.
+bool flip_in_place(GdkPixbuf *pbuf, int mode);
 // The size that fits a picture of w x h on a screen of sw x sh ("Screen Size").
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh);
 
