@@ -77,9 +77,18 @@ constexpr const char *kFreedKey = "bench-freed";
 
 void mark_freed(gpointer flag) { static_cast<std::atomic<bool> *>(flag)->store(true); }
 
+// Watches the window's picture for being freed (one picture at a time).
+GdkPixbuf *watch_current() {
+  GdkPixbuf *current = get_pbuf();
+  replaced_freed = false;
+  if (current) g_object_set_data_full(G_OBJECT(current), kFreedKey, &replaced_freed, mark_freed);
+  return current;
+}
+
 // The window frees a replaced picture on another thread: it is waited for outside
-// the timings, so that it does not run on into the batch side's.
+// the timings, so that it does not run on into the next one.
 void wait_until_freed(GdkPixbuf *before) {
+  if (!before) return;
   if (get_pbuf() == before) {
     g_object_set_data(G_OBJECT(before), kFreedKey, nullptr);  // kept: nothing to wait for
     return;
@@ -132,13 +141,13 @@ int main(int argc, char **argv) {
     std::vector<double> window_times, batch_times;
     for (int r = 0; r < runs; r++) {
       // The window: a fresh copy installed as the picture, then the menu's dispatcher.
+      GdkPixbuf *before = watch_current();
       GdkPixbuf *copy = gdk_pixbuf_copy(original);
       update_pbuf(copy);
       g_object_unref(copy);
       settle();
-      GdkPixbuf *before = get_pbuf();
-      replaced_freed = false;
-      g_object_set_data_full(G_OBJECT(before), kFreedKey, &replaced_freed, mark_freed);
+      wait_until_freed(before);
+      before = watch_current();
       auto start = Clock::now();
       dispatch(nullptr, op->name);
       settle();  // the last drawing is part of the operation
