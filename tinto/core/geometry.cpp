@@ -1,5 +1,5 @@
 // Resizes, turns and mirrors. Turns are built from the mirrors and the transpose;
-// all results are new pictures.
+// all results are new pictures, except the mirrors made in a picture's own pixels.
 #include "geometry.h"
 
 #include <glib.h>

@@ -1,5 +1,6 @@
 // Geometry: fixed and free resizes, the fit-to-screen resize, quarter and half turns
-// and mirrors. Each makes a new picture; the original is left as it was.
+// and mirrors. Each makes a new picture and leaves the original as it was, except
+// flip_in_place, which changes it.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
