@@ -37,13 +37,12 @@ class TreeMirror : public ClassBrowserView {
   // the store together afterwards (flush_new_rows).
   void class_added(const ClassBrowserClass &c) override {
     if (!main_window.classbrowser_store) return;
-    add_new_row(NewRow{0, c.identifierid, c.classname, c.line_number, c.filename, CB_ITEM_TYPE_CLASS});
+    add_new_row(NewRow{&c, nullptr, c.identifierid});
   }
 
-  void function_added(const ClassBrowserFunction &f, const ClassBrowserClass *parent) override {
+  void function_added(const ClassBrowserFunction &f, const ClassBrowserClass *) override {
     if (!main_window.classbrowser_store) return;
-    add_new_row(NewRow{parent ? parent->identifierid : 0, f.identifierid, classbrowser_function_text(f),
-                       f.line_number, f.filename, parent ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION});
+    add_new_row(NewRow{nullptr, &f, f.identifierid});
   }
 
   // Puts the collected rows where appending them one by one in the order found would
@@ -70,31 +69,35 @@ class TreeMirror : public ClassBrowserView {
       gtk_tree_view_set_model(view, nullptr);
     }
     if (store && !new_rows_.empty()) {
-      std::vector<const NewRow *> new_classes;
+      std::vector<const ClassBrowserClass *> new_classes;
       for (const NewRow &row : new_rows_)
-        if (row.id != 0 && row.type == CB_ITEM_TYPE_CLASS) new_classes.push_back(&row);
+        if (row.class_record) new_classes.push_back(row.class_record);
       insert_classes(store, new_classes);
 
       std::vector<gint> parents;  // in order of first appearance
-      std::unordered_map<gint, std::vector<NewRow *>> by_parent;
-      for (NewRow &row : new_rows_) {
-        if (row.id == 0 || row.type == CB_ITEM_TYPE_CLASS) continue;  // gone, or placed above
-        gint parent = rows_.count(row.parent) ? row.parent : 0;
+      std::unordered_map<gint, std::vector<const ClassBrowserFunction *>> by_parent;
+      for (const NewRow &row : new_rows_) {
+        if (!row.function_record) continue;  // gone, or a class placed above
+        gint parent = rows_.count(row.function_record->class_id) ? row.function_record->class_id : 0;
         auto &group = by_parent[parent];
         if (group.empty()) parents.push_back(parent);
-        group.push_back(&row);
+        group.push_back(row.function_record);
       }
+      // The waiting list is not needed any more; freed now, it does not add to the
+      // store's rows at their most.
+      std::vector<NewRow>().swap(new_rows_);
       for (gint parent : parents) insert_functions(store, parent, by_parent[parent]);
     }
     if (detached) {
       gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
       g_object_unref(view);
     }
-    new_rows_.clear();
-    new_index_.clear();
+    std::vector<NewRow>().swap(new_rows_);
+    new_rows_in_id_order_ = true;
     between_steps_ = nullptr;
   }
 
+  // A waiting row takes the record's line when it goes in; a row in the store is set.
   void class_line_changed(const ClassBrowserClass &c) override { set_line(c.identifierid, c.line_number); }
   void function_line_changed(const ClassBrowserFunction &f) override { set_line(f.identifierid, f.line_number); }
 
@@ -109,7 +112,7 @@ class TreeMirror : public ClassBrowserView {
   void class_removed(const ClassBrowserClass &c) override {
     forget_new_row(c.identifierid);
     for (NewRow &row : new_rows_)
-      if (row.parent == c.identifierid) forget_new_row(row.id);
+      if (row.function_record && row.function_record->class_id == c.identifierid) row.function_record = nullptr;
     auto it = rows_.find(c.identifierid);
     if (it == rows_.end()) return;
     GtkTreeStore *store = main_window.classbrowser_store;
@@ -127,25 +130,21 @@ class TreeMirror : public ClassBrowserView {
     }
     rows_.erase(it);
     classes_.erase(std::find_if(classes_.begin(), classes_.end(),
-                                [&](const ClassRow &row) { return row.id == c.identifierid; }));
+                                [&](const ClassBrowserClass *row) { return row == &c; }));
   }
 
  private:
+  // The line beside the iterator (it costs no room in the map's node) spares reading
+  // the store to see whether a row found again moved.
   struct Row {
     GtkTreeIter iter;
     gint line;
   };
-  // A row not yet in the store.
+  // A row not yet in the store: the record it shows (one of the two; none once the
+  // record went before the row was shown), whose texts and line it takes when it goes in.
   struct NewRow {
-    gint parent;  // id of the parent class; 0 for the top level
-    gint id;      // 0 once the record went before the row was shown
-    std::string text;  // the class name, or the function text
-    gint line;
-    std::string filename;
-    gint type;
-  };
-  struct ClassRow {
-    std::string name;
+    const ClassBrowserClass *class_record;
+    const ClassBrowserFunction *function_record;
     gint id;
   };
 
@@ -164,56 +163,76 @@ class TreeMirror : public ClassBrowserView {
     return (*between_steps_)();
   }
 
-  static bool name_before(const std::string &a, const std::string &b) {
-    return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0;
+  static bool name_before(const ClassBrowserClass *a, const ClassBrowserClass *b) {
+    return g_ascii_strcasecmp(a->classname.c_str(), b->classname.c_str()) < 0;
   }
 
+  // Rows wait in the order their records were made, which is the order of their ids.
   void add_new_row(NewRow row) {
-    new_index_[row.id] = new_rows_.size();
-    new_rows_.push_back(std::move(row));
+    if (!new_rows_.empty() && row.id <= new_rows_.back().id) new_rows_in_id_order_ = false;
+    new_rows_.push_back(row);
   }
 
-  GtkTreeIter insert_row(GtkTreeStore *store, GtkTreeIter *parent_iter, const NewRow &row, gint position) {
+  NewRow *find_new_row(gint id) {
+    if (new_rows_in_id_order_) {
+      auto it = std::lower_bound(new_rows_.begin(), new_rows_.end(), id,
+                                 [](const NewRow &row, gint key) { return row.id < key; });
+      return it != new_rows_.end() && it->id == id ? &*it : nullptr;
+    }
+    for (NewRow &row : new_rows_)
+      if (row.id == id) return &row;
+    return nullptr;
+  }
+
+  void insert_row(GtkTreeStore *store, GtkTreeIter *parent_iter, gint position, const gchar *text, gint line,
+                  const std::string &filename, gint type, gint id) {
     GtkTreeIter iter;
-    gtk_tree_store_insert_with_values(store, &iter, parent_iter, position, NAME_COLUMN, row.text.c_str(),
-                                      LINE_NUMBER_COLUMN, row.line, FILENAME_COLUMN, row.filename.c_str(),
-                                      TYPE_COLUMN, row.type, ID_COLUMN, row.id, -1);
-    rows_[row.id] = Row{iter, row.line};
-    return iter;
+    gtk_tree_store_insert_with_values(store, &iter, parent_iter, position, NAME_COLUMN, text, LINE_NUMBER_COLUMN,
+                                      line, FILENAME_COLUMN, filename.c_str(), TYPE_COLUMN, type, ID_COLUMN, id, -1);
+    rows_[id] = Row{iter, line};
   }
 
-  void insert_classes(GtkTreeStore *store, std::vector<const NewRow *> &added) {
+  void insert_class_row(GtkTreeStore *store, const ClassBrowserClass &c, gint position) {
+    insert_row(store, nullptr, position, c.classname.c_str(), c.line_number, c.filename(), CB_ITEM_TYPE_CLASS,
+               c.identifierid);
+  }
+
+  void insert_function_row(GtkTreeStore *store, GtkTreeIter *parent_iter, const ClassBrowserFunction &f,
+                           gint position) {
+    insert_row(store, parent_iter, position, f.text().c_str(), f.line_number, f.filename(),
+               f.class_id != 0 ? CB_ITEM_TYPE_CLASS_METHOD : CB_ITEM_TYPE_FUNCTION, f.identifierid);
+  }
+
+  void insert_classes(GtkTreeStore *store, std::vector<const ClassBrowserClass *> &added) {
     if (added.size() < kRowsWorthAReorder) {
-      for (const NewRow *row : added) {
-        auto place = std::upper_bound(classes_.begin(), classes_.end(), row->text,
-                                      [](const std::string &name, const ClassRow &c) { return name_before(name, c.name); });
-        insert_row(store, nullptr, *row, gint(place - classes_.begin()));
-        classes_.insert(place, ClassRow{row->text, row->id});
+      for (const ClassBrowserClass *c : added) {
+        auto place = std::upper_bound(classes_.begin(), classes_.end(), c, name_before);
+        insert_class_row(store, *c, gint(place - classes_.begin()));
+        classes_.insert(place, c);
       }
       return;
     }
     // Sorted, those of an equal name in the order found, and merged after the classes
     // already there of an equal name: the order one by one insertion gives.
-    std::stable_sort(added.begin(), added.end(),
-                     [](const NewRow *a, const NewRow *b) { return name_before(a->text, b->text); });
+    std::stable_sort(added.begin(), added.end(), name_before);
     gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
-    for (auto row = added.rbegin(); row != added.rend(); ++row) {
-      insert_row(store, nullptr, **row, 0);
+    for (auto c = added.rbegin(); c != added.rend(); ++c) {
+      insert_class_row(store, **c, 0);
       if (!row_done()) return;
     }
     // Old positions now: the new classes 0..k-1 in sorted order, then the rows that
     // were there (classes first, then top-level functions).
     gint k = gint(added.size());
-    std::vector<ClassRow> merged;
+    std::vector<const ClassBrowserClass *> merged;
     std::vector<gint> new_order;  // new_order[new position] = old position
     merged.reserve(classes_.size() + added.size());
     new_order.reserve(size_t(before + k));
     size_t next_old = 0, next_new = 0;
     while (next_old < classes_.size() || next_new < added.size()) {
       bool take_new = next_old == classes_.size() ||
-                      (next_new < added.size() && name_before(added[next_new]->text, classes_[next_old].name));
+                      (next_new < added.size() && name_before(added[next_new], classes_[next_old]));
       if (take_new) {
-        merged.push_back(ClassRow{added[next_new]->text, added[next_new]->id});
+        merged.push_back(added[next_new]);
         new_order.push_back(gint(next_new++));
       } else {
         merged.push_back(classes_[next_old]);
@@ -225,22 +244,15 @@ class TreeMirror : public ClassBrowserView {
     if (before > 0) gtk_tree_store_reorder(store, nullptr, new_order.data());
   }
 
-  // The store keeps its own copies of a row's texts, so a function row's are freed as
-  // soon as it is in: with many rows this keeps the waiting copies from adding to the
-  // store's at its fullest.
-  void insert_functions(GtkTreeStore *store, gint parent, const std::vector<NewRow *> &group) {
+  void insert_functions(GtkTreeStore *store, gint parent, const std::vector<const ClassBrowserFunction *> &group) {
     GtkTreeIter *parent_iter = parent ? &rows_.at(parent).iter : nullptr;
     if (group.size() < kRowsWorthAReorder) {
-      for (NewRow *row : group) {
-        insert_row(store, parent_iter, *row, -1);
-        release_texts(*row);
-      }
+      for (const ClassBrowserFunction *f : group) insert_function_row(store, parent_iter, *f, -1);
       return;
     }
     gint before = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), parent_iter);
-    for (auto row = group.rbegin(); row != group.rend(); ++row) {
-      insert_row(store, parent_iter, **row, 0);
-      release_texts(**row);
+    for (auto f = group.rbegin(); f != group.rend(); ++f) {
+      insert_function_row(store, parent_iter, **f, 0);
       if (!row_done()) return;
     }
     if (before == 0) return;
@@ -252,24 +264,11 @@ class TreeMirror : public ClassBrowserView {
     gtk_tree_store_reorder(store, parent_iter, new_order.data());
   }
 
-  static void release_texts(NewRow &row) {
-    std::string().swap(row.text);
-    std::string().swap(row.filename);
-  }
-
   void forget_new_row(gint id) {
-    auto it = new_index_.find(id);
-    if (it == new_index_.end()) return;
-    new_rows_[it->second].id = 0;
-    new_index_.erase(it);
+    if (NewRow *row = find_new_row(id)) *row = NewRow{nullptr, nullptr, id};
   }
 
   void set_line(gint id, gint line) {
-    auto waiting = new_index_.find(id);
-    if (waiting != new_index_.end()) {
-      new_rows_[waiting->second].line = line;
-      return;
-    }
     auto it = rows_.find(id);
     if (it == rows_.end() || it->second.line == line || !main_window.classbrowser_store) return;
     gtk_tree_store_set(main_window.classbrowser_store, &it->second.iter, LINE_NUMBER_COLUMN, line, -1);
@@ -277,9 +276,9 @@ class TreeMirror : public ClassBrowserView {
   }
 
   std::unordered_map<gint, Row> rows_;
-  std::vector<ClassRow> classes_;
-  std::vector<NewRow> new_rows_;                // in the order found
-  std::unordered_map<gint, size_t> new_index_;  // record id -> its place in new_rows_
+  std::vector<const ClassBrowserClass *> classes_;  // the class rows in their order
+  std::vector<NewRow> new_rows_;                    // in the order found
+  bool new_rows_in_id_order_ = true;
   const std::function<bool()> *between_steps_ = nullptr;
   size_t rows_this_step_ = 0;
 };
@@ -340,9 +339,9 @@ void fit_name_column(GtkWidget *view) {
   for (const auto &c : records.classlist())
     if (c->classname.size() > longest.size()) longest = c->classname;
   for (const auto &f : records.functionlist()) {
-    std::string text = classbrowser_function_text(*f);
+    const std::string &text = f->text();
     if (text.size() > longest.size()) longest = text;
-    if (f->classname) longest_method = std::max(longest_method, text.size());
+    if (f->classname()) longest_method = std::max(longest_method, text.size());
   }
   PangoLayout *layout = gtk_widget_create_pango_layout(view, longest.c_str());
   gint width = 0;
@@ -497,9 +496,9 @@ void classbrowser_update_selected_label(const gchar *filename, gint line) {
   // The names to tell apart: every file of the function list once, the last one
   // found first.
   std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<const std::string *> seen;  // records of one file share its name
   for (const auto &f : records.functionlist())
-    if (seen.insert(f->filename).second) names.push_back(f->filename);
+    if (seen.insert(&f->filename()).second) names.push_back(f->filename());
   std::reverse(names.begin(), names.end());
   std::string text = _("FILE: ");
   text += get_differing_part(names, filename);
@@ -515,7 +514,7 @@ std::optional<std::string> get_member_function_completion_list(GtkWidget *scinti
   std::string_view prefix(typed ? typed : "", typed ? size_t(std::max(length, 0)) : 0);
   std::vector<std::string_view> names;
   for (const auto &f : records.functionlist()) {
-    std::string_view name = f->functionname;
+    std::string_view name = f->functionname();
     if (name.substr(0, prefix.size()) == prefix) names.push_back(name);
   }
   if (names.empty()) return std::nullopt;

@@ -8,7 +8,10 @@ and instance), with its default settings. Measured with xdotool:
   startup   start without a file until its window is shown;
   open      start with FILE until the window shows it and a key typed in it stays
             (the text is loaded and the window answers keys);
-  end_key   Ctrl+End and one key, until the title shows the change;
+  end_key   Ctrl+End and one key, until the title shows the change, once the editor
+            has settled after opening (its resident memory stays put for 2 s: the
+            class browser or the symbol list has filled, so that the peak below
+            counts it in every run);
   peak_kb   the process's peak resident memory (VmHWM) at the end.
 """
 import json, os, shutil, subprocess, sys, tempfile, time
@@ -68,12 +71,28 @@ class Run:
     def focus(self):
         xdo("windowfocus", "--sync", self.win)
 
-    def peak_kb(self):
+    def status_kb(self, field):
         with open(f"/proc/{self.proc.pid}/status") as status:
             for line in status:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
         return None
+
+    def peak_kb(self):
+        return self.status_kb("VmHWM")
+
+    def settle(self, quiet=2.0, timeout=120):
+        """Waits until the resident memory stays within 1 MB for quiet seconds."""
+        end = time.monotonic() + timeout
+        last, since = self.status_kb("VmRSS"), time.monotonic()
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            now = self.status_kb("VmRSS")
+            if now is None or last is None or abs(now - last) > 1024:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return True
+        return False
 
     def close(self):
         self.proc.kill()
@@ -117,7 +136,7 @@ def open_and_end(name):
             return {"open": None}
         xdo("key", "--clearmodifiers", "ctrl+z")
         wait(lambda: not modified(EDITOR, title(run.win)), 30)
-        time.sleep(0.2)
+        run.settle()
         start = time.monotonic()
         xdo("key", "--clearmodifiers", "ctrl+End", "y")
         changed = wait(lambda: modified(EDITOR, title(run.win)), 600, 0.005)

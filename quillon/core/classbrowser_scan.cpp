@@ -415,13 +415,7 @@ void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink)
 // ---------------------------------------------------------------------------------------
 // Records.
 
-std::string classbrowser_function_text(const ClassBrowserFunction &function) {
-  std::string text = function.functionname;
-  text += '(';
-  if (function.paramlist) text += *function.paramlist;
-  text += ')';
-  return text;
-}
+std::string classbrowser_function_text(const ClassBrowserFunction &function) { return function.text(); }
 
 namespace {
 
@@ -433,6 +427,9 @@ std::optional<std::string_view> view_of(const std::optional<std::string> &s) {
   if (!s) return std::nullopt;
   return std::string_view(*s);
 }
+
+// The slot a hash starts its search at, in a table of mask + 1 slots.
+size_t home_slot(uint32_t hash, size_t mask) { return size_t(hash) & mask; }
 
 }  // namespace
 
@@ -446,7 +443,69 @@ size_t ClassBrowserLists::IdentityHash::operator()(const FunctionIdentity &id) c
 }
 
 ClassBrowserLists::FunctionIdentity ClassBrowserLists::identity_of(const ClassBrowserFunction &f) {
-  return FunctionIdentity{f.functionname, view_of(f.paramlist), f.filename, view_of(f.classname)};
+  return FunctionIdentity{f.functionname(), f.paramlist(), f.filename(), f.classname()};
+}
+
+ClassBrowserFunction *ClassBrowserLists::FunctionIndex::find(const FunctionIdentity &id, size_t hash) const {
+  if (records_.empty()) return nullptr;
+  const size_t mask = records_.size() - 1;
+  const uint32_t tag = uint32_t(hash);
+  for (size_t k = home_slot(tag, mask); records_[k]; k = (k + 1) & mask)
+    if (hashes_[k] == tag && identity_of(*records_[k]) == id) return records_[k];
+  return nullptr;
+}
+
+void ClassBrowserLists::FunctionIndex::insert(ClassBrowserFunction *record, size_t hash) {
+  if ((size_ + 1) * 4 > records_.size() * 3) grow();
+  const size_t mask = records_.size() - 1;
+  size_t k = home_slot(uint32_t(hash), mask);
+  while (records_[k]) k = (k + 1) & mask;
+  records_[k] = record;
+  hashes_[k] = uint32_t(hash);
+  ++size_;
+}
+
+void ClassBrowserLists::FunctionIndex::erase(const ClassBrowserFunction *record, size_t hash) {
+  if (records_.empty()) return;
+  const size_t mask = records_.size() - 1;
+  size_t hole = home_slot(uint32_t(hash), mask);
+  while (records_[hole] && records_[hole] != record) hole = (hole + 1) & mask;
+  if (!records_[hole]) return;
+  records_[hole] = nullptr;
+  --size_;
+  // Later entries of the same run move back into the hole when their search would
+  // otherwise start past it, so that no search stops early at a free slot.
+  for (size_t k = (hole + 1) & mask; records_[k]; k = (k + 1) & mask) {
+    const size_t home = home_slot(hashes_[k], mask);
+    const bool reaches_hole = hole <= k ? (home <= hole || home > k) : (home <= hole && home > k);
+    if (!reaches_hole) continue;
+    records_[hole] = records_[k];
+    hashes_[hole] = hashes_[k];
+    records_[k] = nullptr;
+    hole = k;
+  }
+}
+
+void ClassBrowserLists::FunctionIndex::grow() {
+  std::vector<ClassBrowserFunction *> old_records(records_.empty() ? 64 : 2 * records_.size(), nullptr);
+  std::vector<uint32_t> old_hashes(old_records.size(), 0);
+  old_records.swap(records_);
+  old_hashes.swap(hashes_);
+  const size_t mask = records_.size() - 1;
+  for (size_t k = 0; k < old_records.size(); ++k) {
+    if (!old_records[k]) continue;
+    size_t slot = home_slot(old_hashes[k], mask);
+    while (records_[slot]) slot = (slot + 1) & mask;
+    records_[slot] = old_records[k];
+    hashes_[slot] = old_hashes[k];
+  }
+}
+
+const std::string *ClassBrowserLists::shared_name(std::string_view name) {
+  // The records of one file come one after the other: the last name usually answers.
+  if (last_shared_name_ && *last_shared_name_ == name) return last_shared_name_;
+  last_shared_name_ = &*shared_names_.emplace(name).first;
+  return last_shared_name_;
 }
 
 const ClassBrowserClass *ClassBrowserLists::find_class(std::string_view classname, std::string_view filename) const {
@@ -466,42 +525,44 @@ void ClassBrowserLists::classlist_add(std::string_view classname, const std::str
   }
   auto record = std::make_unique<ClassBrowserClass>();
   record->classname = std::string(classname);
-  record->filename = filename;
+  record->filename_ = shared_name(filename);
   record->line_number = line;
   record->identifierid = ++identifierid_;
   ClassBrowserClass *raw = record.get();
   classlist_.push_back(std::move(record));
-  class_index_.emplace(ClassIdentity{raw->classname, raw->filename}, raw);
+  class_index_.emplace(ClassIdentity{raw->classname, raw->filename()}, raw);
   view.class_added(*raw);
 }
 
 void ClassBrowserLists::functionlist_add(const std::optional<std::string> &classname, std::string_view functionname,
                                          const std::string &filename, int line,
                                          std::optional<std::string_view> paramlist, ClassBrowserView &view) {
-  auto it = function_index_.find(FunctionIdentity{functionname, paramlist, filename, view_of(classname)});
-  if (it != function_index_.end()) {
-    ClassBrowserFunction &found = *it->second;
-    found.line_number = line;
-    found.remove = false;
-    view.function_line_changed(found);
+  const FunctionIdentity wanted{functionname, paramlist, filename, view_of(classname)};
+  if (ClassBrowserFunction *found = function_index_.find(wanted, IdentityHash()(wanted))) {
+    found->line_number = line;
+    found->remove = false;
+    view.function_line_changed(*found);
     return;
   }
   auto record = std::make_unique<ClassBrowserFunction>();
-  record->functionname = std::string(functionname);
-  if (paramlist) record->paramlist = std::string(*paramlist);
-  record->filename = filename;
+  record->text_.reserve(functionname.size() + (paramlist ? paramlist->size() : 0) + 2);
+  record->text_.append(functionname).append("(").append(paramlist.value_or("")).append(")");
+  record->name_length_ = unsigned(functionname.size());
+  record->has_paramlist_ = paramlist.has_value();
+  record->filename_ = shared_name(filename);
   record->line_number = line;
   record->identifierid = ++identifierid_;
   const ClassBrowserClass *parent = classname ? find_class(*classname, filename) : nullptr;
   if (parent) {
     record->class_id = parent->identifierid;
-    record->classname = parent->classname;
+    record->classname_ = shared_name(parent->classname);
   }
   ClassBrowserFunction *raw = record.get();
   functionlist_.push_back(std::move(record));
   // Filed under the record's own class (none when the class was not found), as the
   // identity compares records.
-  function_index_.emplace(identity_of(*raw), raw);
+  const FunctionIdentity own = identity_of(*raw);
+  function_index_.insert(raw, IdentityHash()(own));
   view.function_added(*raw, parent);
 }
 
@@ -514,7 +575,7 @@ void ClassBrowserLists::remove_dead_wood(ClassBrowserView &view) {
   auto dead_function = [&](std::unique_ptr<ClassBrowserFunction> &f) {
     if (!f->remove) return false;
     view.function_removed(*f);
-    function_index_.erase(identity_of(*f));
+    function_index_.erase(f.get(), IdentityHash()(identity_of(*f)));
     return true;
   };
   functionlist_.erase(std::remove_if(functionlist_.begin(), functionlist_.end(), dead_function), functionlist_.end());
@@ -522,7 +583,7 @@ void ClassBrowserLists::remove_dead_wood(ClassBrowserView &view) {
   auto dead_class = [&](std::unique_ptr<ClassBrowserClass> &c) {
     if (!c->remove) return false;
     view.class_removed(*c);
-    class_index_.erase(ClassIdentity{c->classname, c->filename});
+    class_index_.erase(ClassIdentity{c->classname, c->filename()});
     return true;
   };
   classlist_.erase(std::remove_if(classlist_.begin(), classlist_.end(), dead_class), classlist_.end());
@@ -704,7 +765,7 @@ const char *field_escape(char c) {
   }
 }
 
-void put_field(std::string &line, const std::string &field) {
+void put_field(std::string &line, std::string_view field) {
   // Runs without anything to escape (nearly every field is one) go in one piece.
   const char *run = field.data();
   const char *end = run + field.size();
@@ -718,8 +779,8 @@ void put_field(std::string &line, const std::string &field) {
   line.append(run, size_t(end - run));
 }
 
-void put_record(std::string &out, const char *kind, const std::string &classname, const std::string &function,
-                const std::string &params, const std::string &file, int line) {
+void put_record(std::string &out, const char *kind, std::string_view classname, std::string_view function,
+                std::string_view params, std::string_view file, int line) {
   out += kind;
   out += '\t';
   put_field(out, classname);
@@ -734,11 +795,8 @@ void put_record(std::string &out, const char *kind, const std::string &classname
   out += '\n';
 }
 
-// The text, or an empty one when absent (without copying either).
-const std::string &or_empty(const std::optional<std::string> &text) {
-  static const std::string empty;
-  return text ? *text : empty;
-}
+// The text, or an empty one when absent.
+std::string_view or_empty(std::optional<std::string_view> text) { return text.value_or(std::string_view()); }
 
 }  // namespace
 
@@ -752,16 +810,15 @@ std::vector<std::string> classbrowser_php_files_below(const std::string &directo
 std::string classbrowser_dump_records(const ClassBrowserLists &lists) {
   // Room for every record unescaped, so that the text is not copied again as it grows.
   size_t room = 0;
-  for (const auto &c : lists.classlist()) room += c->classname.size() + c->filename.size() + 24;
+  for (const auto &c : lists.classlist()) room += c->classname.size() + c->filename().size() + 24;
   for (const auto &f : lists.functionlist())
-    room += f->functionname.size() + or_empty(f->paramlist).size() + f->filename.size() +
-            or_empty(f->classname).size() + 24;
+    room += f->text().size() + f->filename().size() + or_empty(f->classname()).size() + 24;
   std::string out;
   out.reserve(room);
-  for (const auto &c : lists.classlist()) put_record(out, "class", c->classname, "", "", c->filename, c->line_number);
+  for (const auto &c : lists.classlist()) put_record(out, "class", c->classname, "", "", c->filename(), c->line_number);
   for (const auto &f : lists.functionlist())
-    put_record(out, f->classname ? "method" : "function", or_empty(f->classname), f->functionname,
-               or_empty(f->paramlist), f->filename, f->line_number);
+    put_record(out, f->classname() ? "method" : "function", or_empty(f->classname()), f->functionname(),
+               or_empty(f->paramlist()), f->filename(), f->line_number);
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,23 +29,52 @@ inline constexpr long long CLASSBROWSER_MAX_FILE_SIZE = 256LL << 20;
 // The extension list the editor uses when the setting is not changed.
 inline constexpr const char *CLASSBROWSER_DEFAULT_PHP_EXTENSIONS = "php,inc,phtml,php3,xml,htm,html";
 
-struct ClassBrowserFunction {
-  std::string functionname;
-  std::optional<std::string> paramlist;  // none when the body brace followed the name
-  std::string filename;
+// A folder can hold hundreds of thousands of functions, so a record is kept small: the
+// name and parameter text share one string (the row text the tree shows), and the file
+// and class names are shared by every record of that file or class (ClassBrowserLists
+// keeps them).
+class ClassBrowserFunction {
+ public:
+  std::string_view functionname() const { return std::string_view(text_).substr(0, name_length_); }
+  // None when the body brace followed the name.
+  std::optional<std::string_view> paramlist() const {
+    if (!has_paramlist_) return std::nullopt;
+    return std::string_view(text_).substr(name_length_ + 1, text_.size() - name_length_ - 2);
+  }
+  // Name "(" parameter text ")".
+  const std::string &text() const { return text_; }
+  const std::string &filename() const { return *filename_; }
+  // None for a top-level function.
+  std::optional<std::string_view> classname() const {
+    if (!classname_) return std::nullopt;
+    return std::string_view(*classname_);
+  }
+
   int line_number = 0;
-  int class_id = 0;                      // identifierid of the class; 0 for a top-level function
-  std::optional<std::string> classname;  // none for a top-level function
-  bool remove = false;
+  int class_id = 0;  // identifierid of the class; 0 for a top-level function
   int identifierid = 0;
+  bool remove = false;
+
+ private:
+  friend class ClassBrowserLists;
+  std::string text_;
+  const std::string *filename_ = nullptr;
+  const std::string *classname_ = nullptr;
+  unsigned name_length_ = 0;
+  bool has_paramlist_ = false;
 };
 
-struct ClassBrowserClass {
+class ClassBrowserClass {
+ public:
   std::string classname;
-  std::string filename;
+  const std::string &filename() const { return *filename_; }
   int line_number = 0;
   bool remove = false;
   int identifierid = 0;
+
+ private:
+  friend class ClassBrowserLists;
+  const std::string *filename_ = nullptr;
 };
 
 struct ClassBrowserFile {
@@ -91,7 +121,8 @@ class ClassBrowserScanSink {
 void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink);
 
 // Receives every change of the records so that a view can mirror them. All default to
-// doing nothing.
+// doing nothing. A record keeps its address from the call that adds it until the one
+// that removes it, so a view may hold on to it meanwhile.
 class ClassBrowserView {
  public:
   virtual ~ClassBrowserView() = default;
@@ -177,13 +208,37 @@ class ClassBrowserLists {
   };
   static FunctionIdentity identity_of(const ClassBrowserFunction &f);
 
+  // The functions by identity: open addressing over the record pointers (linear probing,
+  // at most three quarters full), with the low bits of each identity's hash beside its
+  // pointer so that a lookup reads a record only when the hashes agree. A node-based map
+  // would spend a hundred bytes on each of a folder's hundreds of thousands of functions.
+  class FunctionIndex {
+   public:
+    ClassBrowserFunction *find(const FunctionIdentity &id, size_t hash) const;
+    // The record must not be in the index yet.
+    void insert(ClassBrowserFunction *record, size_t hash);
+    void erase(const ClassBrowserFunction *record, size_t hash);
+
+   private:
+    void grow();
+    std::vector<ClassBrowserFunction *> records_;  // null: free
+    std::vector<uint32_t> hashes_;
+    size_t size_ = 0;
+  };
+
+  // The one shared copy of a file or class name (names are kept for the whole run; a
+  // folder has few files and classes against its functions).
+  const std::string *shared_name(std::string_view name);
+
   std::vector<std::unique_ptr<ClassBrowserFunction>> functionlist_;
   std::vector<std::unique_ptr<ClassBrowserClass>> classlist_;
   std::vector<ClassBrowserFile> filelist_;
   std::unordered_set<std::string> listed_names_;  // file names of filelist_, ASCII lower case
   int identifierid_ = 0;
   std::unordered_map<ClassIdentity, ClassBrowserClass *, IdentityHash> class_index_;
-  std::unordered_map<FunctionIdentity, ClassBrowserFunction *, IdentityHash> function_index_;
+  FunctionIndex function_index_;
+  std::unordered_set<std::string> shared_names_;
+  const std::string *last_shared_name_ = nullptr;
   std::vector<char> read_buffer_;
 };
 

@@ -273,7 +273,7 @@ class Records : public ::testing::Test {
   }
   const ClassBrowserFunction *function_named(const std::string &name) {
     for (const auto &f : lists.functionlist())
-      if (f->functionname == name) return f.get();
+      if (f->functionname() == name) return f.get();
     return nullptr;
   }
 
@@ -293,12 +293,12 @@ TEST_F(Records, MethodsGetTheirClassAndIdsAreSharedAndIncreasing) {
   const auto &cls = *lists.classlist()[0];
   const auto &m = *lists.functionlist()[0];
   const auto &top = *lists.functionlist()[1];
-  EXPECT_EQ(cls.filename, a);  // "file://" dropped and the doubled slash collapsed
+  EXPECT_EQ(cls.filename(), a);  // "file://" dropped and the doubled slash collapsed
   EXPECT_EQ(m.class_id, cls.identifierid);
-  EXPECT_EQ(m.classname, std::optional<std::string>("A"));
+  EXPECT_EQ(m.classname(), std::optional<std::string>("A"));
   EXPECT_EQ(top.class_id, 0);
-  EXPECT_FALSE(top.classname.has_value());
-  EXPECT_EQ(top.paramlist, std::optional<std::string>("$x"));
+  EXPECT_FALSE(top.classname().has_value());
+  EXPECT_EQ(top.paramlist(), std::optional<std::string>("$x"));
   EXPECT_EQ(cls.identifierid, 1);
   EXPECT_EQ(m.identifierid, 2);
   EXPECT_EQ(top.identifierid, 3);
@@ -318,9 +318,74 @@ TEST_F(Records, EditRefreshesLinesAndChangedParametersMakeANewRecord) {
   EXPECT_EQ(function_named("keep")->line_number, 4);
   ASSERT_NE(function_named("change"), nullptr);
   EXPECT_GT(function_named("change")->identifierid, change_id);
-  EXPECT_EQ(*function_named("change")->paramlist, "$a, $b");
+  EXPECT_EQ(*function_named("change")->paramlist(), "$a, $b");
   EXPECT_EQ(lists.functionlist().size(), 2u);
   EXPECT_EQ(view.log, (std::vector<std::string>{"+fn change($a, $b)", "-fn change($a)"}));
+}
+
+// Enough functions for the index to grow several times; dropping every third one and
+// moving the rest must leave each remaining record findable under its identity.
+TEST_F(Records, ManyFunctionsKeepTheirRecordsWhenSomeAreRemoved) {
+  const int n = 3000;
+  auto file_text = [&](bool with_dropped, int blank_lines) {
+    std::string text = "<?php\n" + std::string(size_t(blank_lines), '\n');
+    for (int k = 0; k < n; ++k)
+      if (with_dropped || k % 3 != 0) text += "function f" + std::to_string(k) + "($a) {}\n";
+    return text;
+  };
+  std::string a = write("a.php", file_text(true, 0));
+  update({a});
+  ASSERT_EQ(lists.functionlist().size(), size_t(n));
+  std::vector<int> ids(n);
+  for (int k = 0; k < n; ++k) ids[size_t(k)] = lists.functionlist()[size_t(k)]->identifierid;
+
+  write("a.php", file_text(false, 5));
+  update({a});
+  ASSERT_EQ(lists.functionlist().size(), size_t(n - n / 3));
+  for (int k = 0; k < n; ++k) {
+    const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
+    if (k % 3 == 0) {
+      EXPECT_EQ(f, nullptr) << k;
+      continue;
+    }
+    ASSERT_NE(f, nullptr) << k;
+    EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
+    EXPECT_EQ(f->line_number, 7 + k - (k / 3 + 1)) << k;
+  }
+
+  // Back again: the dropped ones are new records, the others are found once more.
+  write("a.php", file_text(true, 0));
+  update({a});
+  ASSERT_EQ(lists.functionlist().size(), size_t(n));
+  view.log.clear();
+  update({a});
+  EXPECT_TRUE(view.log.empty());
+  for (int k = 0; k < n; ++k) {
+    const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
+    ASSERT_NE(f, nullptr) << k;
+    if (k % 3 == 0) EXPECT_GT(f->identifierid, ids.back()) << k;
+    else EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
+  }
+}
+
+// A missing parameter list and an empty one show the same row text but are different
+// functions; the shared file name is the one the file was listed under.
+TEST_F(Records, MissingAndEmptyParameterListsAreDifferentRecords) {
+  std::string a = write("a.php", "<?php\nfunction f {}\n");
+  update({a});
+  ASSERT_EQ(lists.functionlist().size(), 1u);
+  const ClassBrowserFunction &bare = *lists.functionlist()[0];
+  EXPECT_EQ(bare.functionname(), "f");
+  EXPECT_FALSE(bare.paramlist().has_value());
+  EXPECT_EQ(bare.text(), "f()");
+  EXPECT_EQ(bare.filename(), a);
+  view.log.clear();
+
+  write("a.php", "<?php\nfunction f() {}\n");
+  update({a});
+  ASSERT_EQ(lists.functionlist().size(), 1u);
+  EXPECT_EQ(lists.functionlist()[0]->paramlist(), std::optional<std::string>(""));
+  EXPECT_EQ(view.log, (std::vector<std::string>{"+fn f()", "-fn f()"}));
 }
 
 TEST_F(Records, SameFunctionNameInTwoFilesAndTwoClassesAreDistinct) {
@@ -398,7 +463,7 @@ TEST_F(Records, NamedPipeWithPhpNameDoesNotStallAndOldFilesAreStillRead) {
   ASSERT_EQ(utime(old.c_str(), &epoch), 0);
   update({old});
   ASSERT_EQ(lists.functionlist().size(), 1u);
-  EXPECT_EQ(lists.functionlist()[0]->functionname, "fromTheEpoch");
+  EXPECT_EQ(lists.functionlist()[0]->functionname(), "fromTheEpoch");
 }
 
 TEST_F(Records, DumpListsEveryPhpFileBelowInPathOrderWithEscapedFields) {

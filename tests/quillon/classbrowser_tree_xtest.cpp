@@ -416,7 +416,7 @@ TEST_F(ClassBrowserTest, RenameDropsTheOldNamesRows) {
   EXPECT_FALSE(file_exists(path("old.php")));
   EXPECT_EQ(tree_lines(), (std::vector<std::string>{"Kept@2", "  m()@3", "f()@5"}));
   for (const auto &f : classbrowser_lists().functionlist())
-    EXPECT_EQ(f->filename.find("old.php"), std::string::npos) << f->filename;
+    EXPECT_EQ(f->filename().find("old.php"), std::string::npos) << f->filename();
 }
 
 TEST_F(ClassBrowserTest, LabelNamesTheWholePathWhenOnlyOneFileHasFunctions) {
