@@ -24,7 +24,35 @@ std::string status_text;
 GdkCursorType cursor_type = GDK_TOP_LEFT_ARROW;
 bool first_resize_done = false;
 
+// The busy state of the running operation until it is shown (tinto_busy_begin).
+struct BusyState {
+  bool pending = false;  // begun, not shown yet
+  bool shown = false;    // the watch cursor and menu state 2 are on
+  std::string status;    // the status text that comes with it
+} busy_state;
+
+void push_status(const char *text) {
+  status_text = text ? text : "";
+  if (appbar) {
+    guint id = gtk_statusbar_get_context_id(GTK_STATUSBAR(appbar), "tinto");
+    gtk_statusbar_pop(GTK_STATUSBAR(appbar), id);
+    gtk_statusbar_push(GTK_STATUSBAR(appbar), id, status_text.c_str());
+  }
+}
+
+// Shows the busy state of the running operation when it has not been shown yet.
+void show_busy_state() {
+  if (!busy_state.pending) return;
+  busy_state.pending = false;
+  busy_state.shown = true;
+  menubar_hilite_control(2);
+  push_status(busy_state.status.c_str());
+}
+
+// Every turn of the main loop during an operation comes here: the user can reach
+// the window from now on, so the busy state is shown first.
 void run_pending_events() {
+  show_busy_state();
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
@@ -215,19 +243,34 @@ void on_screen_height_activate(GtkMenuItem *, gpointer) {
 }
 
 void show_progress(GdkPixbuf *pbuf, double fraction) {
+  show_busy_state();  // the operation's status comes before its progress
   if (pbuf) redraw_image(pbuf);
   if (progress_bar) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), CLAMP(fraction, 0.0, 1.0));
   run_pending_events();
 }
 
 void put_string_to_appbar(const char *text) {
-  status_text = text ? text : "";
-  if (appbar) {
-    guint id = gtk_statusbar_get_context_id(GTK_STATUSBAR(appbar), "tinto");
-    gtk_statusbar_pop(GTK_STATUSBAR(appbar), id);
-    gtk_statusbar_push(GTK_STATUSBAR(appbar), id, status_text.c_str());
-  }
+  show_busy_state();  // the operation's own text comes after its status
+  push_status(text);
   run_pending_events();
+}
+
+void tinto_busy_begin(const char *status) {
+  busy_state.pending = true;
+  busy_state.shown = false;
+  busy_state.status = status ? status : "";
+  // The watch costs the display nothing to show, and an operation that runs long
+  // without a progress report shows it all the same: it is sent at once.
+  set_cursor(GDK_WATCH);
+  if (GdkDisplay *display = gdk_display_get_default()) gdk_display_flush(display);
+}
+
+void tinto_busy_end(const char *status) {
+  const bool shown = busy_state.shown;
+  busy_state = BusyState();
+  push_status(status);
+  set_cursor(GDK_TOP_LEFT_ARROW);
+  if (shown) menubar_hilite_control(3);
 }
 
 void put_string_to_appbar_printf(const char *format, const char *arg) {

@@ -52,6 +52,16 @@ void redraw_image(GdkPixbuf *pbuf);
 // Draws `pbuf` centred when not null, sets the meter, runs pending events.
 void show_progress(GdkPixbuf *pbuf, double fraction);
 void put_string_to_appbar(const char *text);
+// The busy state of an operation: the watch cursor at once, then menu state 2 and
+// the status text `status` the first time the main loop turns while the operation
+// runs (a progress drawing, a status text): only from then on can the user reach the
+// window. An operation that ends before that leaves the menus and the status bar as
+// they are, and its window does no work for them.
+void tinto_busy_begin(const char *status);
+// Ends the busy state: `status` is pushed without running the main loop (it is
+// drawn with the result), the arrow cursor comes back and, when the busy state was
+// shown, menu state 3.
+void tinto_busy_end(const char *status);
 // put_string_to_appbar of `format` with its one "%s" filled by `arg`.
 void put_string_to_appbar_printf(const char *format, const char *arg);
 // The text the status bar shows now.
@@ -121,6 +131,10 @@ GdkPixbuf *tinto_icon();
 
 // Shared between the window's own modules.
 void tinto_view_shown();                        // show the view again (after redraw_image)
+// Shows the view again after the picture changed in place at 100%: only `part` of
+// the picture (in its own coordinates; null for all of it) is drawn again, unless
+// something else was shown meanwhile or the view moved.
+void tinto_view_changed(const GdkRectangle *part);
 void tinto_clip_window_to_screen(GtkWidget *toplevel);  // paint only its part on the screen
 void tinto_connect_drawing_area(GtkWidget *w);  // signals and event mask of the drawing area
 void tinto_resize_to_image();                   // window size for the displayed image

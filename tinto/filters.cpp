@@ -5,12 +5,21 @@
 
 #include <glib/gi18n.h>
 
+#include <string>
+
 #include "app.h"
 #include "utils.h"
 
 namespace {
 bool last_cycle_stopped = false;
+
+std::string status_of(const char *format, const char *name) {
+  gchar *text = g_strdup_printf(format, name);
+  std::string status = text;
+  g_free(text);
+  return status;
 }
+}  // namespace
 
 bool filter_cycle_stopped() { return last_cycle_stopped; }
 
@@ -23,9 +32,7 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     ii->busy = 0;
     return;
   }
-  set_cursor(GDK_WATCH);
-  menubar_hilite_control(2);
-  put_string_to_appbar_printf(_("%s: EXECUTING..."), name);
+  tinto_busy_begin(status_of(_("%s: EXECUTING..."), name).c_str());
 
   // The picture the cycle works on keeps its own reference: progress drawings run
   // pending events, and nothing that happens meanwhile may free it under the recipe.
@@ -48,9 +55,7 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     g_warning("%s: FALIED(Internal error): %s", dispatcher, name);
     if (has_area && work) g_object_unref(work);
     g_object_unref(target);
-    put_string_to_appbar_printf(_("%s: FAILED(Internal error)"), name);
-    set_cursor(GDK_TOP_LEFT_ARROW);
-    menubar_hilite_control(3);
+    tinto_busy_end(status_of(_("%s: FAILED(Internal error)"), name).c_str());
     ii->busy = 0;
     return;
   }
@@ -65,14 +70,20 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
 
   if (zoom == 1.0 && ii->view_pbuf == ii->pbuf) {
     // The view is the picture itself, changed in place: restoring the zoom would only
-    // copy it. It is shown as it is, drawn once with the selection band.
-    if (progress_bar) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), 0.0);
+    // copy it. It is shown as it is, drawn once with the selection band, and only the
+    // part that changed is drawn again. The window keeps its size unless it was
+    // resized meanwhile; the meter is touched only when it shows something.
+    if (progress_bar && gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)) != 0.0)
+      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), 0.0);
     if (ii->area_active) {
       ii->drawn_w = ii->area_w;
       ii->drawn_h = ii->area_h;
     }
-    tinto_resize_to_image();
-    tinto_view_shown();
+    if (!drawing_area || gtk_widget_get_allocated_width(drawing_area) != ii->width ||
+        gtk_widget_get_allocated_height(drawing_area) != ii->height)
+      tinto_resize_to_image();
+    const GdkRectangle changed = {x, y, w, h};
+    tinto_view_changed(has_area ? &changed : nullptr);
   } else {
     show_progress(ii->pbuf, 0.0);
     gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
@@ -80,10 +91,8 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     g_free(percent);
     draw_clip_rect_area();
   }
-  put_string_to_appbar_printf(_("%s: DONE"), name);
   if (work) image_changed();
-  set_cursor(GDK_TOP_LEFT_ARROW);
-  menubar_hilite_control(3);
+  tinto_busy_end(status_of(_("%s: DONE"), name).c_str());
   ii->busy = 0;
 }
 

@@ -3,9 +3,11 @@
 #include <glib/gi18n.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "app.h"
+#include "row_bands.h"
 #include "utils.h"
 
 namespace {
@@ -24,6 +26,50 @@ void queue_visible_redraw();
 
 void queue_redraw() { queue_visible_redraw(); }
 
+// The surface the opaque pictures are painted from, kept from one drawing to the next
+// while its size and the kind of surface painted on stay: a drawing of the whole
+// screen needs five megabytes. It is made like the surface painted on, which for the
+// X server means memory shared with it: the pixels are not sent through its socket.
+cairo_surface_t *opaque_surface = nullptr;
+cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
+
+// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface to paint on
+// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes; null when no surface can
+// be made. A drawing of the screen converts more than a megapixel after every
+// operation: the rows are shared out over the cores.
+cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
+  cairo_surface_t *target = cairo_get_target(cr);
+  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
+      cairo_image_surface_get_height(opaque_surface) != h ||
+      cairo_surface_get_type(target) != opaque_surface_made_for) {
+    if (opaque_surface) cairo_surface_destroy(opaque_surface);
+    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, w, h);
+    opaque_surface_made_for = cairo_surface_get_type(target);
+    if (cairo_surface_status(opaque_surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(opaque_surface);
+      opaque_surface = nullptr;
+      return nullptr;
+    }
+  }
+  // Waits until the display has read the last contents (the same surface may be
+  // painted several times in one drawing, as by the scrolled view's tiles), and gives
+  // up whatever was made of them.
+  cairo_surface_flush(opaque_surface);
+  unsigned char *out = cairo_image_surface_get_data(opaque_surface);
+  const int out_stride = cairo_image_surface_get_stride(opaque_surface);
+  const guchar *in = gdk_pixbuf_read_pixels(pb);
+  const int in_stride = gdk_pixbuf_get_rowstride(pb);
+  for_row_bands(h, static_cast<size_t>(w) * h, [&](int r0, int r1) {
+    for (int r = r0; r < r1; r++) {
+      const guchar *src = in + static_cast<size_t>(y0 + r) * in_stride + static_cast<size_t>(x0) * 3;
+      auto *dst = reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride);
+      for (int c = 0; c < w; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+    }
+  });
+  cairo_surface_mark_dirty(opaque_surface);
+  return opaque_surface;
+}
+
 // A picture is often much larger than the screen, and progress drawings change it
 // many times: only the part inside the cairo clip (the part of the window on the
 // screen, see queue_visible_redraw) is converted and painted.
@@ -34,10 +80,38 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   const int x0 = MAX(static_cast<int>(std::floor(cx0)) - x, 0), y0 = MAX(static_cast<int>(std::floor(cy0)) - y, 0);
   const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
   if (x1 <= x0 || y1 <= y0) return;
-  GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
-  gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+  cairo_surface_t *opaque = gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8
+                               ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0)
+                               : nullptr;
+  if (opaque) {
+    cairo_set_source_surface(cr, opaque, x + x0, y + y0);
+  } else {
+    GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
+    gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+    g_object_unref(part);
+  }
   cairo_paint(cr);
-  g_object_unref(part);
+}
+
+// The place of a toplevel window on the screen. Asking the X server for it is a round
+// trip, which waits until the server has done all the drawing sent before, and every
+// drawing and invalidation needs it: it is asked once, and again only after the
+// window was mapped or configured (moved or resized).
+GdkWindow *origin_window = nullptr;
+int origin_x = 0, origin_y = 0;
+
+void screen_origin(GdkWindow *toplevel, int *x, int *y) {
+  if (toplevel != origin_window) {
+    gdk_window_get_origin(toplevel, &origin_x, &origin_y);
+    origin_window = toplevel;
+  }
+  *x = origin_x;
+  *y = origin_y;
+}
+
+gboolean forget_screen_origin(GtkWidget *, GdkEvent *, gpointer) {
+  origin_window = nullptr;
+  return FALSE;
 }
 
 // The part of the drawing area that lies on the screen, in its own coordinates; a
@@ -46,17 +120,16 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
 bool visible_rect(GdkRectangle *r) {
   if (!drawing_area) return false;
   GdkWindow *win = gtk_widget_get_window(drawing_area);
-  if (!win) return false;
+  GtkWidget *top = gtk_widget_get_toplevel(drawing_area);
+  GdkWindow *top_win = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
+  int ax = 0, ay = 0;
+  if (!win || !top_win || !gtk_widget_translate_coordinates(drawing_area, top, 0, 0, &ax, &ay)) return false;
   int ox = 0, oy = 0;
-  gdk_window_get_origin(win, &ox, &oy);
+  screen_origin(top_win, &ox, &oy);
+  ox += ax;
+  oy += ay;
   GtkAllocation alloc;
   gtk_widget_get_allocation(drawing_area, &alloc);
-  // gdk_window_get_origin gives the widget's own window when it has one, else its
-  // parent's: take the allocation off in that case.
-  if (!gtk_widget_get_has_window(drawing_area)) {
-    ox += alloc.x;
-    oy += alloc.y;
-  }
   GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int x0 = MAX(0, -ox), y0 = MAX(0, -oy);
@@ -140,7 +213,10 @@ void recentre() {
 // the whole picture. Invalidations are cut to the part on the screen.
 void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
   int ox = 0, oy = 0;
-  gdk_window_get_origin(win, &ox, &oy);
+  if (gdk_window_get_toplevel(win) == win)
+    screen_origin(win, &ox, &oy);
+  else
+    gdk_window_get_origin(win, &ox, &oy);
   GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
   const cairo_rectangle_int_t screen = {-ox, -oy, gdk_window_get_width(root), gdk_window_get_height(root)};
   cairo_region_intersect_rectangle(region, &screen);
@@ -150,6 +226,9 @@ void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
 
 void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+  if (!win) return;
+  g_signal_connect(toplevel, "configure-event", G_CALLBACK(forget_screen_origin), nullptr);
+  g_signal_connect(toplevel, "map-event", G_CALLBACK(forget_screen_origin), nullptr);
   // A compositing manager keeps the whole window, on the screen or not: all of it is
   // painted then.
   if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))
@@ -160,6 +239,27 @@ void tinto_view_shown() {
   set_shown(nullptr);
   recentre();
   queue_redraw();
+}
+
+void tinto_view_changed(const GdkRectangle *part) {
+  ImageInfo *ii = get_image_info();
+  const bool other_shown = shown_pbuf != nullptr;
+  const int ox = ii->offset_x, oy = ii->offset_y;
+  set_shown(nullptr);
+  recentre();
+  GdkRectangle on_screen;
+  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->scroll_x || ii->scroll_y || ii->drifting ||
+                     ii->drift_x || ii->drift_y;
+  if (other_shown || moved || !visible_rect(&on_screen)) {
+    queue_redraw();
+    return;
+  }
+  // A pixel around the part, for the selection band on its edge.
+  GdkRectangle changed = part ? GdkRectangle{ii->offset_x + part->x - 1, ii->offset_y + part->y - 1,
+                                             part->width + 2, part->height + 2}
+                              : GdkRectangle{ii->offset_x, ii->offset_y, ii->width, ii->height};
+  if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
+    gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
 }
 
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {

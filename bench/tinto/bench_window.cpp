@@ -1,7 +1,9 @@
 // Times every operation run from the workbench window (its menu dispatcher, with the
 // progress drawing, status texts and zoom changes) against the same operation run as
 // the batch mode runs it (no display), on the generated 4000 x 3000 picture in the
-// same process. Needs a display (run under xvfb-run).
+// same process. The window's time is the dispatcher's with the events it leaves, plus
+// the frames that draw its result; the batch mode's includes letting go of the picture
+// it worked on, as `tinto --op` does. Needs a display (run under xvfb-run).
 //   tinto_bench_window [--runs N] [NAME...]    all operations by default
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
@@ -45,16 +47,34 @@ void drain() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
-// Drains the events, also those the X server still owes for the requests made so
-// far (a resize's configure and expose): a round trip after each drain, until one
-// brings nothing more. The start of a timing then owes nothing to what came before,
-// and its end includes the answers to its own requests.
-void settle() {
-  GdkDisplay *display = gdk_display_get_default();
-  do {
-    drain();
-    gdk_display_sync(display);
-  } while (gtk_events_pending());
+// The window's frames (layout and painting) come from its frame clock, which waits
+// for its next tick: a loop that only runs pending events ends before them. Their
+// own time, from before-paint to after-paint, is summed here; the wait for the tick
+// is idle time and is not.
+gint64 frame_started = 0;
+double frames_ms = 0.0;
+
+void on_before_paint(GdkFrameClock *, gpointer) { frame_started = g_get_monotonic_time(); }
+
+void on_after_paint(GdkFrameClock *, gpointer) {
+  if (frame_started) frames_ms += (g_get_monotonic_time() - frame_started) / 1000.0;
+  frame_started = 0;
+}
+
+gboolean set_flag(gpointer flag) {
+  *static_cast<bool *>(flag) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// Runs pending events, then the main loop long enough for every frame they queued
+// (a tick is at most a sixtieth of a second away); the time spent in those frames.
+double settle() {
+  drain();
+  frames_ms = 0.0;
+  bool waited = false;
+  g_timeout_add(50, set_flag, &waited);
+  while (!waited) g_main_context_iteration(nullptr, TRUE);
+  return frames_ms;
 }
 
 // The dispatcher a menu entry of this operation calls, or null when it has none
@@ -129,6 +149,9 @@ int main(int argc, char **argv) {
   gchar *path = g_build_filename(g_get_tmp_dir(), "tinto-bench-window.png", nullptr);
   gdk_pixbuf_save(original, path, "png", nullptr, nullptr);
   display_image_file(path);
+  GdkFrameClock *clock = gtk_widget_get_frame_clock(app);
+  g_signal_connect(clock, "before-paint", G_CALLBACK(on_before_paint), nullptr);
+  g_signal_connect(clock, "after-paint", G_CALLBACK(on_after_paint), nullptr);
   settle();
 
   std::printf("%-28s %10s %10s %7s   (%d x %d, median of %d)\n", "operation", "window ms", "batch ms", "ratio",
@@ -150,8 +173,10 @@ int main(int argc, char **argv) {
       before = watch_current();
       auto start = Clock::now();
       dispatch(nullptr, op->name);
-      settle();  // the last drawing is part of the operation
-      window_times.push_back(ms_since(start));
+      drain();
+      const double dispatched = ms_since(start);
+      // The frames that show the result are part of the operation.
+      window_times.push_back(dispatched + settle());
       wait_until_freed(before);
 
       // The batch mode: the operation alone, without a display, and then the picture

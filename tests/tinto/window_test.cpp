@@ -622,6 +622,38 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
+TEST_F(Window, AWindowMovedPartlyOffTheScreenIsPaintedWhereTheScreenNowShowsIt) {
+  // The window's place on the screen is kept between drawings: a move must renew it.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  load(solid_picture("moved.png", sw + 100, sh + 100, 220, 30, 30));
+  settle();
+  int x0 = 0, y0 = 0;
+  gtk_window_get_position(GTK_WINDOW(app), &x0, &y0);
+  auto red_at = [&](int x, int y) {
+    GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    const int red = one ? pixel(one, 0, 0)[0] : -1;
+    if (one) g_object_unref(one);
+    return red;
+  };
+  for (const auto &to : {std::array<int, 2>{-80, -60}, std::array<int, 2>{-30, -90}}) {
+    gtk_window_move(GTK_WINDOW(app), to[0], to[1]);
+    // Every corner of the screen shows the picture once the window has moved there.
+    const bool painted = suite_test::iterate_until([&] {
+      return red_at(2, 2) == 220 && red_at(sw - 3, 2) == 220 && red_at(2, sh - 3) == 220 &&
+             red_at(sw - 3, sh - 3) == 220;
+    }, 3000);
+    EXPECT_TRUE(painted) << "window moved to " << to[0] << "," << to[1];
+    // A filter's result is drawn in the new place too.
+    filter_exec(nullptr, "Reverse");
+    EXPECT_TRUE(suite_test::iterate_until([&] { return red_at(2, 2) == 35 && red_at(sw - 3, sh - 3) == 35; }, 3000))
+        << "after a filter at " << to[0] << "," << to[1];
+    filter_exec(nullptr, "Reverse");
+  }
+  gtk_window_move(GTK_WINDOW(app), x0, y0);
+  suite_test::drain_events();
+}
+
 TEST_F(Window, AnUnknownFilterFailsCleanly) {
   load(solid_picture("unknown.png", 60, 40, 10, 20, 30));
   view_zoom(nullptr, "50%");
@@ -1003,6 +1035,109 @@ TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   for (const auto &s : running) EXPECT_TRUE(sensitive(s.first.c_str())) << s.first << " after the filter";
   EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
   EXPECT_TRUE(shown_boxes.empty());
+}
+
+// What a filter cycle changes on the window while it runs.
+struct WindowChanges {
+  std::vector<std::string> texts;  // status texts pushed
+  int menu_changes = 0;            // sensitivity changes of the menu bar's entries
+};
+void on_text_pushed(GtkStatusbar *, guint, gchar *text, gpointer changes) {
+  static_cast<WindowChanges *>(changes)->texts.push_back(text);
+}
+void on_menu_state(GtkWidget *w, GtkStateFlags before, gpointer changes) {
+  if (((gtk_widget_get_state_flags(w) ^ before) & GTK_STATE_FLAG_INSENSITIVE) != 0)
+    static_cast<WindowChanges *>(changes)->menu_changes++;
+}
+
+TEST_F(Window, AFilterThatNeverTurnsTheLoopLeavesTheMenusAndStatusAloneAndEndsDone) {
+  // Reverse reports no progress: the user cannot reach the menus while it runs.
+  load(solid_picture("short.png", 80, 60, 10, 20, 30));
+  WindowChanges changes;
+  const gulong pushed = g_signal_connect(appbar, "text-pushed", G_CALLBACK(on_text_pushed), &changes);
+  std::vector<std::pair<GtkWidget *, gulong>> watched;
+  for (const char *id : {"open", "save", "process", "filter", "image_info"})
+    watched.push_back({menu_widget(id), g_signal_connect(menu_widget(id), "state-flags-changed",
+                                                         G_CALLBACK(on_menu_state), &changes)});
+  set_cursor(GDK_TOP_LEFT_ARROW);
+  filter_exec(nullptr, "Reverse");
+  g_signal_handler_disconnect(appbar, pushed);
+  for (auto &w : watched) g_signal_handler_disconnect(w.first, w.second);
+
+  EXPECT_EQ(changes.texts, std::vector<std::string>{"Reverse: DONE"}) << "no busy state for a short filter";
+  EXPECT_EQ(changes.menu_changes, 0);
+  EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW);
+  EXPECT_TRUE(sensitive("filter"));
+  EXPECT_EQ(mii()->busy, 0);
+  EXPECT_EQ(pixel(get_pbuf(), 40, 30), (std::array<int, 3>{245, 235, 225}));
+  EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(app))).rfind("** ", 0), 0u);
+  // The result is drawn with the next frame.
+  suite_test::drain_events();
+  EXPECT_EQ(Painted().red(mii()->offset_x + 40, mii()->offset_y + 30), 245);
+  EXPECT_STREQ(appbar_text(), "Reverse: DONE");
+}
+
+// Whether the drawing area has nothing left to draw; what it has is left in place.
+bool nothing_to_draw() {
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = gdk_window_get_update_area(win);
+  if (!pending) return true;
+  gdk_window_invalidate_region(win, pending, TRUE);
+  cairo_region_destroy(pending);
+  return false;
+}
+
+TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
+  load(solid_picture("area-redraw.png", 200, 150, 100, 100, 100));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox + 40, oy + 30, ox + 120, oy + 90);
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+  filter_exec(nullptr, "Reverse");
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = gdk_window_get_update_area(win);
+  ASSERT_NE(pending, nullptr) << "the result is queued for drawing";
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(pending, &e);
+  // Back where it was, so that the next frame draws it.
+  gdk_window_invalidate_region(win, pending, TRUE);
+  cairo_region_destroy(pending);
+  // A pixel around the area for the selection band on its edge.
+  EXPECT_GE(e.x, ox + a.x - 1);
+  EXPECT_GE(e.y, oy + a.y - 1);
+  EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
+  EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
+  suite_test::drain_events();
+  Painted painted;
+  EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), 155);
+  EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+}
+
+TEST_F(Window, APictureOfMoreThanAMegapixelIsPaintedWithItsOwnPixels) {
+  // Large enough for the conversion to be shared out over the cores, an odd width,
+  // and colours that differ in every channel from pixel to pixel.
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  load(write_picture("megapixel.png", 1201, 880, colour));
+  Painted painted;
+  cairo_surface_t *s = painted.surface;
+  const unsigned char *d = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int compared = 0, wrong = 0;
+  for (int y = 0; y < 880; y += 7)
+    for (int x = 0; x < 1201; x++) {
+      const int px = mii()->offset_x + x, py = mii()->offset_y + y;
+      if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s))
+        continue;
+      const guint32 p = reinterpret_cast<const guint32 *>(d + py * stride)[px];
+      const auto c = colour(x, y);
+      if (static_cast<int>((p >> 16) & 0xff) != c[0] || static_cast<int>((p >> 8) & 0xff) != c[1] ||
+          static_cast<int>(p & 0xff) != c[2])
+        wrong++;
+      compared++;
+    }
+  EXPECT_GT(compared, 100000) << "most of the picture is on the screen";
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Window, ADropOnAModifiedPictureAsksFirst) {
