@@ -986,6 +986,21 @@ void tab_set_general_scintilla_properties(Editor *editor) {
   gtk_widget_show(editor->scintilla);
 }
 
+// Every style number a character can carry.
+constexpr gint kStyleCount = 256;
+
+// Wrapping lays out every line of the document, and laying out measures each run of
+// text; with a proportional font every run goes through the text shaper, which is
+// most of the time a wrapped large file takes. Marked styles whose font proves
+// monospaced over ASCII are measured arithmetically instead (the same positions, so
+// the same wrapping and drawing); the component rejects proportional fonts itself,
+// so every style is marked, whatever font the settings give it. Marked again with the
+// other settings whenever they are applied.
+static void allow_monospaced_measuring(GtkScintilla *scintilla) {
+  for (gint style = 0; style < kStyleCount; ++style)
+    gtk_scintilla_style_set_check_monospaced(scintilla, style, TRUE);
+}
+
 void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preferences &prefs) {
   GtkScintilla *scintilla = GTK_SCINTILLA(widget);
   gtk_scintilla_set_margin_width_n(scintilla, 1, 0);
@@ -993,6 +1008,7 @@ void tab_set_configured_scintilla_properties(GtkWidget *widget, const Preference
 
   gtk_scintilla_set_wrap_mode(scintilla, prefs.linewrapping);
   gtk_scintilla_set_h_scroll_bar(scintilla, prefs.linewrapping ? 0 : 1);
+  allow_monospaced_measuring(scintilla);
 
   gtk_scintilla_style_set_font(scintilla, 33, prefs.line_numbers_font.c_str());
   gtk_scintilla_style_set_fore(scintilla, 33, prefs.line_numbers_fore);

@@ -8,11 +8,14 @@ and instance), with its default settings. Measured with xdotool:
   startup   start without a file until its window is shown;
   open      start with FILE until the window shows it and a key typed in it stays
             (the text is loaded and the window answers keys);
-  end_key   Ctrl+End and one key, until the title shows the change, once the editor
-            has settled after opening (its resident memory stays put for 2 s: the
-            class browser or the symbol list has filled, so that the peak below
-            counts it in every run);
-  peak_kb   the process's peak resident memory (VmHWM) at the end.
+  key       then one key typed at the top, until the title shows the change (undone);
+  end_key   Ctrl+End and one key right after that, until the title shows the
+            change (what a user who goes to the end at once waits for: work the
+            editor still does after opening, such as filling the class browser or
+            laying out wrapped lines in idle time, is part of it);
+  peak_kb   the process's peak resident memory (VmHWM) once the editor has settled
+            after that (its resident memory stays put for 2 s: the class browser or
+            the symbol list has filled, so that the peak counts it in every run).
 """
 import json, os, shutil, subprocess, sys, tempfile, time
 
@@ -134,14 +137,21 @@ def open_and_end(name):
         opened = ready_for_keys(run, name)
         if opened is None:
             return {"open": None}
-        xdo("key", "--clearmodifiers", "ctrl+z")
-        wait(lambda: not modified(EDITOR, title(run.win)), 30)
-        run.settle()
+        undo = lambda: (xdo("key", "--clearmodifiers", "ctrl+z"),
+                        wait(lambda: not modified(EDITOR, title(run.win)), 30))
+        undo()
+        time.sleep(0.2)
+        start = time.monotonic()
+        xdo("key", "--clearmodifiers", "k")
+        key = time.monotonic() - start if wait(lambda: modified(EDITOR, title(run.win)), 60, 0.005) else None
+        undo()
+        time.sleep(0.2)
         start = time.monotonic()
         xdo("key", "--clearmodifiers", "ctrl+End", "y")
         changed = wait(lambda: modified(EDITOR, title(run.win)), 600, 0.005)
         end_key = time.monotonic() - start if changed else None
-        return {"open": opened, "end_key": end_key, "peak_kb": run.peak_kb()}
+        run.settle()
+        return {"open": opened, "key": key, "end_key": end_key, "peak_kb": run.peak_kb()}
     finally:
         run.close()
 

@@ -17,6 +17,8 @@ constexpr unsigned int kMsgFindText = 2150;
 constexpr unsigned int kMsgGetTextRange = 2162;
 constexpr unsigned int kMsgSetILexer = 4033;
 constexpr unsigned int kMsgAllocate = 2446;
+constexpr unsigned int kMsgStyleSetCheckMonospaced = 2254;
+constexpr unsigned int kMsgStyleGetCheckMonospaced = 2255;
 
 // Notification codes that map onto signals.
 constexpr unsigned int kFirstCode = 2000;
@@ -238,4 +240,14 @@ void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer) {
 
 void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes) {
   scintilla_send_message(sci->scintilla, kMsgAllocate, static_cast<uptr_t>(bytes), 0);
+}
+
+void gtk_scintilla_style_set_check_monospaced(GtkScintilla *sci, gint style, gint check) {
+  scintilla_send_message(sci->scintilla, kMsgStyleSetCheckMonospaced, static_cast<uptr_t>(style),
+                         check ? 1 : 0);
+}
+
+gint gtk_scintilla_style_get_check_monospaced(GtkScintilla *sci, gint style) {
+  return static_cast<gint>(
+      scintilla_send_message(sci->scintilla, kMsgStyleGetCheckMonospaced, static_cast<uptr_t>(style), 0));
 }

@@ -81,6 +81,15 @@ void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer);
 // the text buffer step by step.
 void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes);
 
+// Whether the component may treat style `style`'s font as monospaced over the
+// printable ASCII characters. The component checks the font itself when it realises
+// the style and keeps measuring every run through the text shaper when the font is
+// proportional; for a monospaced font it computes the positions of pure ASCII runs
+// from one character width, which makes laying out (and so wrapping) lines far
+// cheaper and draws the same.
+void gtk_scintilla_style_set_check_monospaced(GtkScintilla *sci, gint style, gint check);
+gint gtk_scintilla_style_get_check_monospaced(GtkScintilla *sci, gint style);
+
 G_END_DECLS
 
 // One forwarder per component message, generated at build time from the

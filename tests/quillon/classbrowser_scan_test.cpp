@@ -324,7 +324,8 @@ TEST_F(Records, EditRefreshesLinesAndChangedParametersMakeANewRecord) {
 }
 
 // Enough functions for the index to grow several times; dropping every third one and
-// moving the rest must leave each remaining record findable under its identity.
+// moving the rest must leave each remaining record findable under its identity: the
+// update after the one that dropped them looks every one of them up again.
 TEST_F(Records, ManyFunctionsKeepTheirRecordsWhenSomeAreRemoved) {
   const int n = 3000;
   auto file_text = [&](bool with_dropped, int blank_lines) {
@@ -339,18 +340,22 @@ TEST_F(Records, ManyFunctionsKeepTheirRecordsWhenSomeAreRemoved) {
   std::vector<int> ids(n);
   for (int k = 0; k < n; ++k) ids[size_t(k)] = lists.functionlist()[size_t(k)]->identifierid;
 
-  write("a.php", file_text(false, 5));
-  update({a});
-  ASSERT_EQ(lists.functionlist().size(), size_t(n - n / 3));
-  for (int k = 0; k < n; ++k) {
-    const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
-    if (k % 3 == 0) {
-      EXPECT_EQ(f, nullptr) << k;
-      continue;
+  for (int blank_lines : {5, 9}) {
+    view.log.clear();
+    write("a.php", file_text(false, blank_lines));
+    update({a});
+    ASSERT_EQ(lists.functionlist().size(), size_t(n - n / 3)) << blank_lines;
+    for (const std::string &entry : view.log) EXPECT_EQ(entry.rfind("+", 0), std::string::npos) << entry;
+    for (int k = 0; k < n; ++k) {
+      const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
+      if (k % 3 == 0) {
+        EXPECT_EQ(f, nullptr) << k;
+        continue;
+      }
+      ASSERT_NE(f, nullptr) << k;
+      EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
+      EXPECT_EQ(f->line_number, 2 + blank_lines + k - (k / 3 + 1)) << k;
     }
-    ASSERT_NE(f, nullptr) << k;
-    EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
-    EXPECT_EQ(f->line_number, 7 + k - (k / 3 + 1)) << k;
   }
 
   // Back again: the dropped ones are new records, the others are found once more.

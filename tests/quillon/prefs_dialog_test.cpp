@@ -469,6 +469,43 @@ TEST_F(PreferencesDialogTest, ForcedLanguageIsReconfiguredButNotRehighlighted) {
   EXPECT_EQ(gtk_scintilla_style_get_fore(sci_of(page), 1), 255);
 }
 
+// The styles of a tab's widget that the component may not measure as monospaced:
+// empty when every style carries the mark.
+std::vector<gint> styles_without_monospaced_check(GtkScintilla *sci) {
+  std::vector<gint> unmarked;
+  for (gint style = 0; style < 256; ++style)
+    if (!gtk_scintilla_style_get_check_monospaced(sci, style)) unmarked.push_back(style);
+  return unmarked;
+}
+
+// Every style of a tab, the lexers' and the fixed ones (default, line numbers,
+// braces), lets the component measure a monospaced font without the text shaper:
+// from the tab's creation on, after each language's set-up, and after Apply.
+TEST_F(PreferencesDialogTest, EveryStyleKeepsTheMonospacedCheckThroughLanguagesAndApply) {
+  Editor *page = open_php_page();
+  GtkScintilla *sci = sci_of(page);
+  EXPECT_EQ(styles_without_monospaced_check(sci), std::vector<gint>{}) << "new PHP tab";
+
+  const struct {
+    const char *name;
+    void (*set_up)(Editor *);
+  } languages[] = {{"CSS", set_editor_to_css},   {"SQL", set_editor_to_sql},
+                   {"C/C++", set_editor_to_cxx}, {"Perl", set_editor_to_perl},
+                   {"Python", set_editor_to_python}, {"PHP", set_editor_to_php}};
+  for (const auto &language : languages) {
+    language.set_up(page);
+    EXPECT_EQ(styles_without_monospaced_check(sci), std::vector<gint>{}) << language.name;
+  }
+
+  open_dialog();
+  choose_element("HTML Tag");
+  pick_colour(preferences_dialog.fore, 255);
+  press_apply();
+  close_dialog();
+  ASSERT_EQ(gtk_scintilla_style_get_fore(sci, 1), 255);  // the Apply reached the tab
+  EXPECT_EQ(styles_without_monospaced_check(sci), std::vector<gint>{}) << "after Apply";
+}
+
 // What a tab shows of the syntax check and of folding: the ranges under the error
 // underline, the folded block headers and the lines folded away.
 std::string marks_and_folds(GtkScintilla *sci) {
