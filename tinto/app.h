@@ -21,7 +21,15 @@ GtkWidget *create_app();
 void display_image_file(const char *file);
 // Installs a picture as the current image (zoom 1.0, selection, scroll and drift
 // cleared); the record takes its own reference. Nothing when it is already current.
+// The pictures it held are let go of; a large one that nothing else holds is freed
+// on another thread.
 void update_pbuf(GdkPixbuf *pbuf);
+// True when nothing but the image record (its picture and view) holds the current
+// picture, so that an operation may change its pixels in place.
+bool tinto_picture_held_by_record_only();
+// The current picture's pixels were replaced in place by a whole-picture operation:
+// the record and window are set up as update_pbuf sets them up for a new picture.
+void tinto_picture_changed_in_place();
 void image_changed();
 void revert_image();
 // Saves the full-size picture under `file`, in the format its extension names (else

@@ -28,23 +28,30 @@ void queue_visible_redraw();
 void queue_redraw() { queue_visible_redraw(); }
 
 // The surface the opaque pictures are painted from, kept from one drawing to the next
-// while its size and the kind of surface painted on stay: a drawing of the whole
-// screen needs five megabytes. It is made like the surface painted on, which for the
-// X server means memory shared with it: the pixels are not sent through its socket.
+// while it is large enough and the kind of surface painted on stays: a drawing of the
+// whole screen needs five megabytes. It is made like the surface painted on, which for
+// the X server means memory shared with it: the pixels are not sent through its socket.
+// Making one costs as much as several drawings, so a smaller part (a new picture of
+// another size, a window that shrank) uses its top left corner instead.
 cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
-// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface to paint on
-// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes; null when no surface can
-// be made. A drawing of the screen converts more than a megapixel after every
+// The part w x h at (x0, y0) of an 8-bit RGB picture, in the top left w x h of an
+// RGB24 surface to paint on `cr`: the same pixels gdk_cairo_set_source_pixbuf makes;
+// null when no surface can be made. A drawing of the screen converts more than a megapixel after every
 // operation: the rows are shared out over the cores.
 cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
   cairo_surface_t *target = cairo_get_target(cr);
-  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
-      cairo_image_surface_get_height(opaque_surface) != h ||
+  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) < w ||
+      cairo_image_surface_get_height(opaque_surface) < h ||
       cairo_surface_get_type(target) != opaque_surface_made_for) {
+    int sw = w, sh = h;
+    if (opaque_surface && cairo_surface_get_type(target) == opaque_surface_made_for) {
+      sw = MAX(sw, cairo_image_surface_get_width(opaque_surface));
+      sh = MAX(sh, cairo_image_surface_get_height(opaque_surface));
+    }
     if (opaque_surface) cairo_surface_destroy(opaque_surface);
-    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, w, h);
+    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, sw, sh);
     opaque_surface_made_for = cairo_surface_get_type(target);
     if (cairo_surface_status(opaque_surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(opaque_surface);
@@ -85,12 +92,15 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
                                ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0)
                                : nullptr;
   if (opaque) {
+    // Only the part's corner of the kept surface holds it.
     cairo_set_source_surface(cr, opaque, x + x0, y + y0);
-  } else {
-    GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
-    gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
-    g_object_unref(part);
+    cairo_rectangle(cr, x + x0, y + y0, x1 - x0, y1 - y0);
+    cairo_fill(cr);
+    return;
   }
+  GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
+  gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+  g_object_unref(part);
   cairo_paint(cr);
 }
 

@@ -2,12 +2,14 @@
 // progress drawing, status texts and zoom changes) against the same operation run as
 // the batch mode runs it (no display), on the generated 4000 x 3000 picture in the
 // same process. The window's time is the dispatcher's with the events it leaves, plus
-// the frames that draw its result. Needs a display (run under xvfb-run).
+// the frames that draw its result; the batch mode's includes letting go of the picture
+// it worked on, as `tinto --op` does. Needs a display (run under xvfb-run).
 //   tinto_bench_window [--runs N] [NAME...]    all operations by default
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,34 @@ void (*dispatcher_of(const Operation *op))(GtkMenuItem *, const char *) {
   }
 }
 
+// Set when the picture an operation replaced has been freed. Object data is cleared
+// after the picture's own finalization, so its pixels are gone by then.
+std::atomic<bool> replaced_freed{false};
+constexpr const char *kFreedKey = "bench-freed";
+
+void mark_freed(gpointer flag) { static_cast<std::atomic<bool> *>(flag)->store(true); }
+
+// Watches the window's picture for being freed (one picture at a time).
+GdkPixbuf *watch_current() {
+  GdkPixbuf *current = get_pbuf();
+  replaced_freed = false;
+  if (current) g_object_set_data_full(G_OBJECT(current), kFreedKey, &replaced_freed, mark_freed);
+  return current;
+}
+
+// The window frees a replaced picture on another thread: it is waited for outside
+// the timings, so that it does not run on into the next one.
+void wait_until_freed(GdkPixbuf *before) {
+  if (!before) return;
+  if (get_pbuf() == before) {
+    g_object_set_data(G_OBJECT(before), kFreedKey, nullptr);  // kept: nothing to wait for
+    return;
+  }
+  const gint64 give_up = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (!replaced_freed && g_get_monotonic_time() < give_up) g_usleep(100);
+  if (!replaced_freed) std::fprintf(stderr, "tinto_bench_window: the replaced picture was not freed\n");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -151,10 +181,13 @@ int main(int argc, char **argv) {
     std::vector<double> window_times, batch_times;
     for (int r = 0; r < runs; r++) {
       // The window: a fresh copy installed as the picture, then the menu's dispatcher.
+      GdkPixbuf *before = watch_current();
       GdkPixbuf *copy = gdk_pixbuf_copy(original);
       update_pbuf(copy);
       g_object_unref(copy);
       settle();
+      wait_until_freed(before);
+      before = watch_current();
       auto start = Clock::now();
       dispatch(nullptr, op->name);
       drain();
@@ -164,15 +197,18 @@ int main(int argc, char **argv) {
       const double dispatched = ms_since(start);
       // The frames that show the result are part of the operation.
       window_times.push_back(dispatched + settle());
+      wait_until_freed(before);
 
-      // The batch mode: the operation alone, without a display.
+      // The batch mode: the operation alone, without a display, and then the picture
+      // it worked on let go of, as `tinto --op` lets go of it after each operation
+      // (freeing it when the operation made a new picture).
       GdkPixbuf *work = gdk_pixbuf_copy(original);
       OperationContext ctx;
       start = Clock::now();
       GdkPixbuf *result = operation_run(op, work, nullptr, &ctx);
+      g_object_unref(work);
       batch_times.push_back(ms_since(start));
       if (result) g_object_unref(result);
-      g_object_unref(work);
     }
     const double w = median(window_times), b = median(batch_times);
     const double ratio = b > 0.0 ? w / b : 0.0;

@@ -1193,6 +1193,38 @@ TEST_F(Window, APictureOfMoreThanAMegapixelIsPaintedWithItsOwnPixels) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(Window, ASmallerPictureAfterALargerOneShowsNothingOfTheLarger) {
+  // The larger picture's drawing leaves a surface larger than the smaller one needs:
+  // only the smaller picture's own pixels are painted from it, the rest is background.
+  auto pattern = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  load(write_picture("larger.png", 1201, 880, pattern));
+  { Painted larger; }
+  // Painted again before the window draws anything else, which could make the surface
+  // anew for its own kind of target.
+  GdkPixbuf *smaller = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 30);
+  gdk_pixbuf_fill(smaller, 0x0ac81eff);
+  update_pbuf(smaller);
+  g_object_unref(smaller);
+  Painted painted;
+  cairo_surface_t *s = painted.surface;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const unsigned char *d = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  auto at = [&](int x, int y) { return reinterpret_cast<const guint32 *>(d + y * stride)[x] & 0xffffff; };
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  ASSERT_TRUE(ox >= 0 && oy >= 0 && ox + 40 <= w && oy + 30 <= h) << "the picture is in the drawing area";
+  const guint32 background = at(0, 0);
+  int wrong_inside = 0, wrong_outside = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const bool inside = x >= ox && x < ox + 40 && y >= oy && y < oy + 30;
+      if (inside && at(x, y) != (10u << 16 | 200u << 8 | 30u)) wrong_inside++;
+      if (!inside && at(x, y) != background) wrong_outside++;
+    }
+  EXPECT_EQ(wrong_inside, 0);
+  EXPECT_EQ(wrong_outside, 0);
+}
+
 TEST_F(Window, ADropOnAModifiedPictureAsksFirst) {
   std::string path = solid_picture("drop-mine.png", 20, 20, 50, 50, 50);
   std::string other = solid_picture("drop-other.png", 12, 12, 9, 9, 9);

@@ -1,5 +1,5 @@
 // Resizes, turns and mirrors. Turns are built from the mirrors and the transpose;
-// all results are new pictures.
+// all results are new pictures, except the mirrors made in a picture's own pixels.
 #include "geometry.h"
 
 #include <glib.h>
@@ -20,7 +20,18 @@ GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor) {
   }
   const int w = std::max(1, static_cast<int>(dw));
   const int h = std::max(1, static_cast<int>(dh));
-  return gdk_pixbuf_scale_simple(pbuf, w, h, GDK_INTERP_BILINEAR);
+  const int sw = gdk_pixbuf_get_width(pbuf), sh = gdk_pixbuf_get_height(pbuf);
+  GdkPixbuf *out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, gdk_pixbuf_get_has_alpha(pbuf), 8, w, h);
+  if (!out) return nullptr;
+  // The bilinear scale of the whole picture, made in bands of rows over cores: each band
+  // is the same part of the same transformation, so its pixels are those of one pass.
+  // The source's pixels are asked for here once, before the bands read them.
+  gdk_pixbuf_get_pixels(pbuf);
+  const double sx = static_cast<double>(w) / sw, sy = static_cast<double>(h) / sh;
+  for_row_bands(h, std::max(static_cast<size_t>(sw) * sh, static_cast<size_t>(w) * h), [&](int y0, int y1) {
+    gdk_pixbuf_scale(pbuf, out, 0, y0, w, y1 - y0, 0, 0, sx, sy, GDK_INTERP_BILINEAR);
+  });
+  return out;
 }
 
 GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
@@ -90,6 +101,34 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
       break;
   }
   return out;
+}
+
+bool flip_in_place(GdkPixbuf *pbuf, int mode) {
+  if (!pbuf || (mode != 0 && mode != 1) || gdk_pixbuf_get_n_channels(pbuf) != 3 ||
+      gdk_pixbuf_get_has_alpha(pbuf) || gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
+    return false;
+  PixelView p(pbuf);
+  const int W = p.width, H = p.height;
+  const size_t pixels = static_cast<size_t>(W) * H;
+  if (mode == 0) {
+    for_row_bands(H, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) {
+        guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
+        for (; l < r; l += 3, r -= 3) {
+          std::swap(l[0], r[0]);
+          std::swap(l[1], r[1]);
+          std::swap(l[2], r[2]);
+        }
+      }
+    });
+  } else {
+    // Row i trades places with row H - 1 - i; the middle row of an odd height stays.
+    const size_t row_bytes = static_cast<size_t>(W) * 3;
+    for_row_bands(H / 2, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) std::swap_ranges(p.at(i, 0), p.at(i, 0) + row_bytes, p.at(H - 1 - i, 0));
+    });
+  }
+  return true;
 }
 
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh) {
