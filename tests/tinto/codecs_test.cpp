@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -164,14 +165,69 @@ TEST(Codecs, OtherPngKindsAndDamagedFilesAreLeftToTheLibrary) {
   EXPECT_EQ(fast_load("not a png at all, just some text"), nullptr);
 }
 
+// A PNG of 8-bit samples whose row y is written with filter type filter_of(y),
+// filtered as the format defines it.
+std::string png_with_filters(const std::vector<unsigned char> &samples, int w, int h, int channels,
+                             int (*filter_of)(int y)) {
+  const size_t n = static_cast<size_t>(w) * channels, bpp = static_cast<size_t>(channels);
+  std::string raw;
+  for (int y = 0; y < h; y++) {
+    const unsigned char *row = samples.data() + y * n, *prev = y ? row - n : nullptr;
+    const int type = filter_of(y);
+    raw.push_back(static_cast<char>(type));
+    for (size_t i = 0; i < n; i++) {
+      const int a = i >= bpp ? row[i - bpp] : 0, b = prev ? prev[i] : 0, c = prev && i >= bpp ? prev[i - bpp] : 0;
+      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+      raw.push_back(static_cast<char>(row[i] - predicted[type]));
+    }
+  }
+  libdeflate_compressor *z = libdeflate_alloc_compressor(6);
+  std::string data(libdeflate_zlib_compress_bound(z, raw.size()), '\0');
+  data.resize(libdeflate_zlib_compress(z, raw.data(), raw.size(), &data[0], data.size()));
+  libdeflate_free_compressor(z);
+  std::string header;
+  for (guint32 v : {static_cast<guint32>(w), static_cast<guint32>(h)})
+    for (int i = 3; i >= 0; i--) header.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  header += std::string("\x08", 1);
+  header.push_back(static_cast<char>(channels == 1 ? 0 : channels == 3 ? 2 : 6));
+  header += std::string(3, '\0');
+  return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) + png_chunk("IDAT", data) +
+         png_chunk("IEND", "");
+}
+
+TEST(Codecs, TheFastPngReaderUndoesEveryRowFilter) {
+  // Each filter on every row (the first row has no row above), and all five in turn; one
+  // to five pixels wide, so that picture rows are shorter, as long as or longer than a
+  // filtered row with its filter byte (the picture is then decoded in its own buffer or
+  // in a second one).
+  int (*const filters[])(int) = {[](int) { return 0; }, [](int) { return 1; }, [](int) { return 2; },
+                                 [](int) { return 3; }, [](int) { return 4; }, [](int y) { return y % 5; }};
+  for (int channels : {1, 3, 4})
+    for (int w = 1; w <= 5; w++)
+      for (size_t f = 0; f < G_N_ELEMENTS(filters); f++) {
+        const int h = 6;
+        std::vector<unsigned char> samples(static_cast<size_t>(w) * channels * h);
+        unsigned seed = static_cast<unsigned>(w * 31 + channels);
+        for (unsigned char &v : samples) v = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+        const std::string bytes = png_with_filters(samples, w, h, channels, filters[f]);
+        Picture fast(fast_load(bytes));
+        Picture library(library_load(bytes));
+        ASSERT_NE(library.get(), nullptr) << channels << " " << w << " " << f;
+        ASSERT_NE(fast.get(), nullptr) << channels << " " << w << " " << f;
+        EXPECT_TRUE(same(fast.get(), library.get())) << channels << " channels, " << w << " wide, filters " << f;
+      }
+}
+
 TEST(Codecs, TheBmpWriterWritesTheLibrarysHeaderAndPixels) {
   // The last size is large enough to be converted in bands on several cores.
   const std::pair<int, int> sizes[] = {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {13, 7}, {1031, 1030}};
   for (bool alpha : {false, true})
     for (auto [w, h] : sizes) {
       Picture pb = noisy(w, h, w, alpha);
-      std::string ours;
-      bmp_encode(pb.get(), &ours);
+      const FileBytes file = bmp_encode(pb.get());
+      const std::string ours(file.data.get(), file.size);
       gchar *buf = nullptr;
       gsize len = 0;
       ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pb.get(), &buf, &len, "bmp", nullptr, nullptr));
@@ -195,8 +251,8 @@ TEST(Codecs, TheFastBmpReaderGivesTheLibrarysPixels) {
     return bmp_decode_fast(reinterpret_cast<const guchar *>(b.data()), b.size());
   };
   for (auto [w, h] : {std::pair<int, int>{1, 1}, {3, 5}, {13, 7}, {1031, 1030}}) {
-    std::string bottom_up;
-    bmp_encode(noisy(w, h, w).get(), &bottom_up);
+    const FileBytes file = bmp_encode(noisy(w, h, w).get());
+    std::string bottom_up(file.data.get(), file.size);
     // The same rows stored top down, as a negative height says.
     const size_t line = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
     std::string top_down = bottom_up.substr(0, 54);
@@ -212,8 +268,8 @@ TEST(Codecs, TheFastBmpReaderGivesTheLibrarysPixels) {
     }
   }
   // Other kinds and short files are left to the library.
-  std::string good;
-  bmp_encode(noisy(9, 4).get(), &good);
+  const FileBytes file = bmp_encode(noisy(9, 4).get());
+  const std::string good(file.data.get(), file.size);
   std::string bits32 = good, rle = good;
   bits32[28] = 32;
   rle[30] = 1;

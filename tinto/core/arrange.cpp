@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pixel_access.h"
+#include "row_bands.h"
 #include "utils.h"
 
 namespace {
@@ -133,14 +134,18 @@ void mosaic(GdkPixbuf *pbuf) {
   // Each 20 x 20 tile takes the colour of its sample pixel 10 pixels in from its
   // corner (or the last row or column for partial tiles); the sample of a tile lies
   // in the tile itself, so filling tile by tile equals the pixel-by-pixel rule.
+  // Rows of tiles never read one another, so they are shared over cores.
   PixelView v(pbuf);
-  for (int ti = 0; ti < v.height; ti += 20)
-    for (int tj = 0; tj < v.width; tj += 20) {
-      const guchar *s = v.at(std::min(ti + 10, v.height - 1), std::min(tj + 10, v.width - 1));
-      const guchar r = s[0], g = s[1], b = s[2];
-      for (int i = ti; i < std::min(ti + 20, v.height); i++)
-        for (int j = tj; j < std::min(tj + 20, v.width); j++) v.set_rgb(i, j, r, g, b);
-    }
+  const int tile_rows = (v.height + 19) / 20;
+  for_row_bands(tile_rows, static_cast<size_t>(v.width) * v.height, [&](int t0, int t1) {
+    for (int ti = t0 * 20; ti < std::min(t1 * 20, v.height); ti += 20)
+      for (int tj = 0; tj < v.width; tj += 20) {
+        const guchar *s = v.at(std::min(ti + 10, v.height - 1), std::min(tj + 10, v.width - 1));
+        const guchar r = s[0], g = s[1], b = s[2];
+        for (int i = ti; i < std::min(ti + 20, v.height); i++)
+          for (int j = tj; j < std::min(tj + 20, v.width); j++) v.set_rgb(i, j, r, g, b);
+      }
+  });
 }
 
 void puzzle(GdkPixbuf *pbuf) {

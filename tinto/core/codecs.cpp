@@ -32,40 +32,76 @@ void put_le32(std::string *s, guint32 v) {
   for (int i = 0; i < 4; i++) s->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
+struct GFreeDeleter {
+  void operator()(void *p) const { g_free(p); }
+};
+
 inline int paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   const int ab = pb < pa ? b : a;
   return pc < (pb < pa ? pb : pa) ? c : ab;
 }
 
-// Undoes the PNG row filter of `row` (n bytes, bpp bytes per pixel) against the
-// unfiltered previous row `prev` (null for the first row). False for an unknown filter.
-bool unfilter(int type, unsigned char *row, const unsigned char *prev, size_t n, size_t bpp) {
+// Undoes the PNG row filter of the filtered row `in` (n bytes, BPP bytes a pixel) into
+// `out` (which may be `in` itself), against the unfiltered row above `prev` (null for
+// the first row). The left neighbours of each pixel are carried in registers, not read
+// back from memory. False for an unknown filter.
+template <size_t BPP>
+bool unfilter(int type, const unsigned char *in, unsigned char *out, const unsigned char *prev, size_t n) {
+  int left[BPP] = {}, upleft[BPP] = {};
   switch (type) {
-    case 0: return true;
+    case 0:
+      if (out != in) std::memmove(out, in, n);
+      return true;
     case 1:
-      for (size_t i = bpp; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+      for (size_t i = 0; i < n; i += BPP) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < BPP; k++) out[i + k] = static_cast<unsigned char>(left[k] = (in[i + k] + left[k]) & 0xff);
+      }
       return true;
     case 2:
-      if (prev)
-        for (size_t i = 0; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+      if (!prev) {
+        if (out != in) std::memmove(out, in, n);
+      } else {
+        for (size_t i = 0; i < n; i++) out[i] = static_cast<unsigned char>(in[i] + prev[i]);
+      }
       return true;
     case 3:
-      for (size_t i = 0; i < n; i++) {
-        const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-        row[i] = static_cast<unsigned char>(row[i] + ((left + up) >> 1));
+      if (!prev) {
+        for (size_t i = 0; i < n; i += BPP) {
+#pragma GCC unroll 4
+          for (size_t k = 0; k < BPP; k++)
+            out[i + k] = static_cast<unsigned char>(left[k] = (in[i + k] + (left[k] >> 1)) & 0xff);
+        }
+        return true;
+      }
+      for (size_t i = 0; i < n; i += BPP) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < BPP; k++)
+          out[i + k] = static_cast<unsigned char>(left[k] = (in[i + k] + ((left[k] + prev[i + k]) >> 1)) & 0xff);
       }
       return true;
     case 4:
-      if (!prev) {  // with no row above, Paeth takes the left neighbour
-        for (size_t i = bpp; i < n; i++) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
-        return true;
+      if (!prev)  // with no row above, Paeth takes the left neighbour
+        return unfilter<BPP>(1, in, out, prev, n);
+      for (size_t i = 0; i < n; i += BPP) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < BPP; k++) {
+          const int up = prev[i + k];
+          out[i + k] = static_cast<unsigned char>(left[k] = (in[i + k] + paeth(left[k], up, upleft[k])) & 0xff);
+          upleft[k] = up;
+        }
       }
-      for (size_t i = 0; i < bpp && i < n; i++) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
-      for (size_t i = bpp; i < n; i++)
-        row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
       return true;
     default: return false;
+  }
+}
+
+bool unfilter(int type, const unsigned char *in, unsigned char *out, const unsigned char *prev, size_t n, size_t bpp) {
+  switch (bpp) {
+    case 3: return unfilter<3>(type, in, out, prev, n);
+    case 4: return unfilter<4>(type, in, out, prev, n);
+    default: return unfilter<1>(type, in, out, prev, n);
   }
 }
 
@@ -77,6 +113,7 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
   guint32 w = 0, h = 0;
   int depth = 0, colour = -1;
   std::vector<unsigned char> idat;
+  idat.reserve(n);  // the data chunks never hold more than the file: no growing copies
   bool ended = false, last_was_data = false;
   for (size_t at = 8; at + 12 <= n && !ended;) {
     const guint32 len = be32(d + at);
@@ -123,8 +160,18 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
   const size_t row_bytes = depth == 1 ? (w + 7) / 8 : w * channels;
   const size_t bpp = depth == 1 ? 1 : channels;
   const size_t raw_size = (row_bytes + 1) * h;
+  const int stride = gdk_pixbuf_calculate_rowstride(GDK_COLORSPACE_RGB, channels == 4, 8, static_cast<int>(w),
+                                                    static_cast<int>(h));
+  if (stride <= 0) return nullptr;
+  const size_t rs = static_cast<size_t>(stride);
+  // RGB and RGBA rows are unfiltered straight into the picture. When a picture row is
+  // no longer than a filtered row with its filter byte, the data is inflated into the
+  // picture's own buffer and each row unfiltered to its place, which never lies after
+  // the filtered row: the picture then needs no second buffer (nor its page faults).
+  const bool in_place = channels >= 3 && rs <= row_bytes + 1;
   // Every byte is written by the decompressor: no need to clear the buffer first.
-  std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[raw_size]);
+  std::unique_ptr<unsigned char, GFreeDeleter> raw(
+      static_cast<unsigned char *>(g_try_malloc(in_place ? MAX(raw_size, rs * h) : raw_size)));
   if (!raw) return nullptr;
   libdeflate_decompressor *z = libdeflate_alloc_decompressor();
   if (!z) return nullptr;
@@ -133,22 +180,25 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
   libdeflate_free_decompressor(z);
   if (r != LIBDEFLATE_SUCCESS || got != raw_size) return nullptr;
 
-  GdkPixbuf *pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, channels == 4, 8, static_cast<int>(w), static_cast<int>(h));
-  if (!pb) return nullptr;
-  guchar *pixels = gdk_pixbuf_get_pixels(pb);
-  const size_t rs = static_cast<size_t>(gdk_pixbuf_get_rowstride(pb));
+  GdkPixbuf *pb = nullptr;
+  if (!in_place) {
+    pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, channels == 4, 8, static_cast<int>(w), static_cast<int>(h));
+    if (!pb) return nullptr;
+  }
+  guchar *pixels = in_place ? raw.get() : gdk_pixbuf_get_pixels(pb);
   const unsigned char *prev = nullptr;
   for (guint32 y = 0; y < h; y++) {
     unsigned char *line = raw.get() + y * (row_bytes + 1);
-    unsigned char *row = line + 1;
-    if (!unfilter(line[0], row, prev, row_bytes, bpp)) {
-      g_object_unref(pb);
+    guchar *out = pixels + y * rs;
+    // Grey rows are unfiltered in place, to be widened to RGB.
+    unsigned char *row = channels >= 3 ? out : line + 1;
+    if (!unfilter(line[0], line + 1, row, prev, row_bytes, bpp)) {
+      if (pb) g_object_unref(pb);
       return nullptr;
     }
     prev = row;
-    guchar *out = pixels + y * rs;
     if (channels >= 3) {
-      std::memcpy(out, row, row_bytes);
+      continue;
     } else if (depth == 8) {
       for (guint32 x = 0; x < w; x++, out += 3) out[0] = out[1] = out[2] = row[x];
     } else {
@@ -156,6 +206,9 @@ GdkPixbuf *png_decode_fast(const guchar *d, size_t n) {
         out[0] = out[1] = out[2] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
     }
   }
+  if (in_place)
+    pb = gdk_pixbuf_new_from_data(raw.release(), GDK_COLORSPACE_RGB, channels == 4, 8, static_cast<int>(w),
+                                  static_cast<int>(h), stride, [](guchar *p, gpointer) { g_free(p); }, nullptr);
   return pb;
 }
 
@@ -165,30 +218,34 @@ bool bmp_size_fits(int w, int h) {
   return 54 + line * static_cast<guint64>(h) <= G_MAXUINT32;
 }
 
-void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
+FileBytes bmp_encode(const GdkPixbuf *pbuf) {
   const int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
   const int nc = gdk_pixbuf_get_n_channels(pbuf), rs = gdk_pixbuf_get_rowstride(pbuf);
   const size_t line = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
   const size_t image = line * static_cast<size_t>(h);
-  out->clear();
-  out->reserve(54 + image);
   // File header, then the 40-byte information header: 24 bits, no compression.
-  out->append("BM");
-  put_le32(out, static_cast<guint32>(54 + image));
-  put_le32(out, 0);
-  put_le32(out, 54);
-  put_le32(out, 40);
-  put_le32(out, static_cast<guint32>(w));
-  put_le32(out, static_cast<guint32>(h));
-  put_le16(out, 1);
-  put_le16(out, 24);
-  put_le32(out, 0);
-  put_le32(out, static_cast<guint32>(image));
-  for (int i = 0; i < 4; i++) put_le32(out, 0);
-  const size_t header = out->size();
-  out->resize(header + image, '\0');
+  std::string header;
+  header.append("BM");
+  put_le32(&header, static_cast<guint32>(54 + image));
+  put_le32(&header, 0);
+  put_le32(&header, 54);
+  put_le32(&header, 40);
+  put_le32(&header, static_cast<guint32>(w));
+  put_le32(&header, static_cast<guint32>(h));
+  put_le16(&header, 1);
+  put_le16(&header, 24);
+  put_le32(&header, 0);
+  put_le32(&header, static_cast<guint32>(image));
+  for (int i = 0; i < 4; i++) put_le32(&header, 0);
+  FileBytes out;
+  out.size = header.size() + image;
+  // Not cleared first: the bands write every byte, padding included, and so touch
+  // the new memory on all their cores at once.
+  out.data.reset(new char[out.size]);
+  std::memcpy(out.data.get(), header.data(), header.size());
   const guchar *pixels = gdk_pixbuf_read_pixels(pbuf);
-  auto *image_start = reinterpret_cast<unsigned char *>(&(*out)[header]);
+  auto *image_start = reinterpret_cast<unsigned char *>(out.data.get() + header.size());
+  const size_t padding = line - static_cast<size_t>(w) * 3;
   for_row_bands(h, static_cast<size_t>(w) * h, [=](int y0, int y1) {
     for (int y = y0; y < y1; y++) {
       const guchar *p = pixels + static_cast<size_t>(h - 1 - y) * rs;
@@ -198,8 +255,10 @@ void bmp_encode(const GdkPixbuf *pbuf, std::string *out) {
         q[1] = p[1];
         q[2] = p[0];
       }
+      std::memset(q, 0, padding);
     }
   });
+  return out;
 }
 
 GdkPixbuf *bmp_decode_fast(const guchar *d, size_t n) {

@@ -7,6 +7,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <memory>
 #include <string>
 
 // Decodes a non-interlaced 8-bit RGB, RGBA or grey, or a 1-bit grey PNG without
@@ -18,8 +19,15 @@ GdkPixbuf *png_decode_fast(const guchar *data, size_t size);
 // other kind or a file too short for its pixels.
 GdkPixbuf *bmp_decode_fast(const guchar *data, size_t size);
 
+// The bytes of a file, in a buffer its encoder fills whole.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+
 // Encodes a 24-bit uncompressed BMP (an alpha channel is dropped), rows bottom-up.
-void bmp_encode(const GdkPixbuf *pbuf, std::string *out);
+// Throws std::bad_alloc when its buffer cannot be had.
+FileBytes bmp_encode(const GdkPixbuf *pbuf);
 
 // Whether a 24-bit BMP of w x h pixels fits the format: its file and pixel-data sizes
 // are 32-bit fields, so a larger picture would be written with wrapped sizes.

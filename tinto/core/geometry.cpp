@@ -20,7 +20,18 @@ GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor) {
   }
   const int w = std::max(1, static_cast<int>(dw));
   const int h = std::max(1, static_cast<int>(dh));
-  return gdk_pixbuf_scale_simple(pbuf, w, h, GDK_INTERP_BILINEAR);
+  const int sw = gdk_pixbuf_get_width(pbuf), sh = gdk_pixbuf_get_height(pbuf);
+  GdkPixbuf *out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, gdk_pixbuf_get_has_alpha(pbuf), 8, w, h);
+  if (!out) return nullptr;
+  // The bilinear scale of the whole picture, made in bands of rows over cores: each band
+  // is the same part of the same transformation, so its pixels are those of one pass.
+  // The source's pixels are asked for here once, before the bands read them.
+  gdk_pixbuf_get_pixels(pbuf);
+  const double sx = static_cast<double>(w) / sw, sy = static_cast<double>(h) / sh;
+  for_row_bands(h, std::max(static_cast<size_t>(sw) * sh, static_cast<size_t>(w) * h), [&](int y0, int y1) {
+    gdk_pixbuf_scale(pbuf, out, 0, y0, w, y1 - y0, 0, 0, sx, sy, GDK_INTERP_BILINEAR);
+  });
+  return out;
 }
 
 GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {

@@ -176,9 +176,8 @@ bool encode_and_write(GdkPixbuf *pbuf, const char *file, const char *format_name
       if (error) *error = "the picture is too large for a BMP file (more than 4 GB of pixels)";
       return false;
     }
-    std::string bmp;
-    bmp_encode(pbuf, &bmp);
-    return file_write_whole(file, bmp.data(), bmp.size(), false, error);
+    const FileBytes bmp = bmp_encode(pbuf);
+    return file_write_whole(file, bmp.data.get(), bmp.size, false, error);
   }
   if (g_strcmp0(format_name, "jpeg") == 0)
     ok = gdk_pixbuf_save_to_buffer(pbuf, &buffer, &size, format_name, &err, "quality", "85", nullptr);

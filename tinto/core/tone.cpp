@@ -1,5 +1,7 @@
-// Tone and colour building blocks: each visits every pixel, rows top to bottom and
-// columns left to right, and changes channels 0 to 2 in place.
+// Tone and colour building blocks: each changes channels 0 to 2 of every pixel in
+// place. The blocks whose new pixel depends only on the old pixel (or, for Enhance, on
+// an untouched snapshot) share the rows of a large picture over cores; the others
+// visit the rows top to bottom and the columns left to right.
 #include "tone.h"
 
 #include <glib.h>
@@ -8,20 +10,25 @@
 #include <memory>
 #include <vector>
 
+#include "row_bands.h"
 #include "utils.h"
 
 namespace {
 
-// Calls f(pixel) for every pixel of the picture in row order.
+// Calls f(pixel) for every pixel of the picture, in bands of rows over cores: f may
+// read and change only the pixel it is given (and read shared tables), so the result
+// is the same however the rows are shared out.
 template <typename F>
 void for_each_pixel(GdkPixbuf *pbuf, F f) {
   SizeInfo si;
   get_size_info(&si, pbuf);
   guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
-  for (int y = 0; y < si.height; y++) {
-    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride;
-    for (int x = 0; x < si.width; x++, p += si.n_channels) f(p);
-  }
+  for_row_bands(si.height, static_cast<size_t>(si.width) * si.height, [&](int y0, int y1) {
+    for (int y = y0; y < y1; y++) {
+      guchar *p = pixels + static_cast<gsize>(y) * si.rowstride;
+      for (int x = 0; x < si.width; x++, p += si.n_channels) f(p);
+    }
+  });
 }
 
 // trunc of a level-table value, then clamped to 0..255.
@@ -85,18 +92,9 @@ void sepia(GdkPixbuf *pbuf) {
 }
 
 void black_white(GdkPixbuf *pbuf) {
-  SizeInfo si;
-  get_size_info(&si, pbuf);
-  gsize n = static_cast<gsize>(si.width) * static_cast<gsize>(si.height);
-  Snapshot grey(static_cast<guchar *>(g_try_malloc(n ? n : 1)));
-  if (!grey) {
-    g_warning("black_white(filters): memory allocation failed");
-    return;
-  }
-  guchar *g = grey.get();
-  for_each_pixel(pbuf, [&g](guchar *p) { *g++ = static_cast<guchar>(luminance(p[0], p[1], p[2])); });
-  g = grey.get();
-  for_each_pixel(pbuf, [&g](guchar *p) { p[0] = p[1] = p[2] = (*g++ >= 128) ? 255 : 0; });
+  // Each pixel's grey level is taken before the pixel is written, so no copy of the
+  // levels is needed.
+  for_each_pixel(pbuf, [](guchar *p) { p[0] = p[1] = p[2] = luminance(p[0], p[1], p[2]) >= 128 ? 255 : 0; });
 }
 
 void color_level_change_by(GdkPixbuf *pbuf, const guchar table[256]) {
@@ -243,17 +241,22 @@ void enhance(GdkPixbuf *pbuf, double x) {
   const guchar *s = snap.get();
   const int row = si.width * 3;
   guchar *pixels = gdk_pixbuf_get_pixels(pbuf);
-  for (int y = 1; y < si.height - 1; y++) {
-    guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + si.n_channels;
-    const guchar *q = s + static_cast<gsize>(y) * row + 3;
-    for (int xx = 1; xx < si.width - 1; xx++, p += si.n_channels, q += 3) {
-      for (int c = 0; c < 3; c++) {
-        int v = q[c];
-        int lap = q[c - row] + q[c + row] + q[c - 3] + q[c + 3] - 4 * v;
-        p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(v - lap * x)));
+  // Every inner row reads only the snapshot, so the rows may be shared over cores.
+  const int inner = si.height - 2;
+  if (inner <= 0) return;
+  for_row_bands(inner, static_cast<size_t>(si.width) * si.height, [&](int r0, int r1) {
+    for (int y = r0 + 1; y < r1 + 1; y++) {
+      guchar *p = pixels + static_cast<gsize>(y) * si.rowstride + si.n_channels;
+      const guchar *q = s + static_cast<gsize>(y) * row + 3;
+      for (int xx = 1; xx < si.width - 1; xx++, p += si.n_channels, q += 3) {
+        for (int c = 0; c < 3; c++) {
+          int v = q[c];
+          int lap = q[c - row] + q[c + row] + q[c - 3] + q[c + 3] - 4 * v;
+          p[c] = static_cast<guchar>(limit_byte_range(static_cast<int>(v - lap * x)));
+        }
       }
     }
-  }
+  });
 }
 
 void black_expansion(GdkPixbuf *pbuf, int t, int centre, int edge, int corner) {
