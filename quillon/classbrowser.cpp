@@ -289,8 +289,9 @@ TreeMirror tree;
 gulong double_click_handler = 0;
 gulong click_release_handler = 0;
 
-// An update runs its files one at a time and lets the window handle its events in
-// between; a request made from one of those events is remembered and run afterwards.
+// An update reads its files in pieces and lets the window handle its events in
+// between; a request made from one of those events is remembered: it stops the
+// reading (between_pieces) and runs next.
 bool update_running = false;
 bool update_requested = false;
 bool update_stopped = false;  // the program is quitting: a running update ends at once
@@ -353,12 +354,30 @@ void fit_name_column(GtkWidget *view) {
   gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
 }
 
-// Between two files the window handles what is waiting: input and redraws, and
-// idle work for a moment only. The editing widgets lay out long texts in idle
-// time for seconds; waiting for that to end would hold the update back as long.
+// In a pause of the update the window handles what is waiting: input and redraws,
+// which come before idle work, and idle work for a few milliseconds only. The
+// editing widgets lay out long texts (and a tab loads a long file) in idle time for
+// seconds; with a longer share here, the pauses of a long file would stretch the
+// update by as much.
 void process_pending_events() {
-  const gint64 until = g_get_monotonic_time() + 20 * 1000;
+  const gint64 until = g_get_monotonic_time() + 4 * 1000;
   while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
+}
+
+// Between two files and between the pieces of a long one. The window handles its
+// events once some milliseconds of work have passed since it last did, so that it
+// answers throughout while a file of small pieces does not pay a round per piece.
+// The parse goes on unless the program quits or a new update is asked for: that one
+// starts over with the files as they are now, so the rest of this one would be wasted.
+gint64 last_event_round = 0;
+
+bool between_pieces() {
+  constexpr gint64 kWorkBetweenRounds = 8 * 1000;  // microseconds
+  if (g_get_monotonic_time() - last_event_round >= kWorkBetweenRounds) {
+    process_pending_events();
+    last_event_round = g_get_monotonic_time();
+  }
+  return !update_stopped && !update_requested;
 }
 
 void run_update() {
@@ -388,13 +407,16 @@ void run_update() {
   }
   records.filelist_refresh();
   records.mark_all_for_removal();
-  records.parse_listed_files(tree, process_pending_events);
+  last_event_round = 0;  // the first file waits for the window's events, as any later one
+  const bool parsed = records.parse_listed_files(tree, between_pieces);
   const std::function<bool()> between_steps = [] {
     process_pending_events();
     return !update_stopped;
   };
-  if (!update_stopped) tree.flush_new_rows(between_steps);
-  if (!update_stopped) {
+  // A parse cut short leaves its new rows waiting and its records unswept: the update
+  // asked for meanwhile, which runs next, puts in the rows and sweeps.
+  if (parsed && !update_stopped) tree.flush_new_rows(between_steps);
+  if (parsed && !update_stopped) {
     records.remove_dead_wood(tree);
     fit_name_column(view);
   }

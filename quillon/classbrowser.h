@@ -30,8 +30,11 @@ enum {
 };
 
 // Rebuilds the browser from the open tabs and their directories. Does nothing while the
-// browser is hidden (pane position 0). A request made while an update runs (from an
-// event handled between two files) is not nested: it runs once the current one ends.
+// browser is hidden (pane position 0). The window handles its events while an update
+// reads the files, a long file included, and while the rows go in. A request made
+// meanwhile (from one of those events) is not nested: while the files are read the
+// running update stops reading and the new one starts over; once the rows go in, the
+// new one runs after the current one ends.
 void classbrowser_update(void);
 
 // While held (calls nest), updates asked for only note the request; the last

@@ -77,10 +77,13 @@ int main(int argc, char **argv) {
   main_window_open_command_line_files(files.data(), file_count);
   // Files named on the command line leave the session file alone, also when none
   // of them ended up in a tab.
-  if (file_count < 2 && !main_window.current_editor) session_reopen();
-  create_untitled_if_empty();
-
-  gtk_main();
+  if (!main_window_quitting() && file_count < 2 && !main_window.current_editor) session_reopen();
+  // A Quit given while those files were read for the class browser has saved the
+  // session and closed the tabs already.
+  if (!main_window_quitting()) {
+    create_untitled_if_empty();
+    gtk_main();
+  }
 
   // The listener goes first: the loop that finishes the last saves must not open
   // names that arrive after the window has gone.

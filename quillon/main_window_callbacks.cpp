@@ -95,10 +95,16 @@ void clear_opened_from(Editor *editor) {
   }
 }
 
+// Set by Quit. A Quit can come before the main loop runs, from the events handled
+// while a class-browser update reads the files of the command line; the loop must
+// then not start at all.
+bool quitting = false;
+
 void quit_main_loop() {
   // A class-browser update handles events while it runs: it must not hold the
   // quit back until it has finished.
   classbrowser_stop_updates();
+  quitting = true;
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
@@ -127,6 +133,8 @@ void main_window_open_command_line_files(char **argv, int argc) {
   for (int i = 1; i < argc && argv[i]; ++i) switch_to_file_or_open(argv[i], 0);
   classbrowser_release_updates();
 }
+
+bool main_window_quitting() { return quitting; }
 
 void create_untitled_if_empty() {
   if (!editors) tab_create_new(KIND_PLAIN, nullptr);

@@ -19,6 +19,10 @@ extern int DEBUG_MODE;
 // Start-up and shut-down.
 void force_config_folder();
 void main_window_open_command_line_files(char **argv, int argc);
+// True once Quit was given (the window closed, or the menu entry), also when that
+// happened before the main loop started: start-up then opens nothing more and does
+// not enter the loop.
+bool main_window_quitting();
 void create_untitled_if_empty();
 void quit_application();
 void close_all_tabs();

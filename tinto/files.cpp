@@ -19,10 +19,48 @@ std::string printf_string(const char *format, const char *arg) {
 
 bool (*save_as_hook)() = nullptr;
 
+gpointer free_picture(gpointer pbuf) {
+  g_object_unref(pbuf);
+  return nullptr;
+}
+
+// Gives up a reference the record held. Handing a picture of tens of megabytes back
+// to the system takes as long as a quick operation on it: when the record's reference
+// is the last one, the picture is freed on a thread of its own while the window shows
+// what replaces it. Nobody else can reach it then, so the thread is alone with it.
+void release_picture(GdkPixbuf *pbuf) {
+  if (!pbuf) return;
+  constexpr gsize kFreedAside = 4u << 20;  // bytes; smaller pictures are freed at once
+  if (G_OBJECT(pbuf)->ref_count == 1 && gdk_pixbuf_get_byte_length(pbuf) >= kFreedAside) {
+    if (GThread *t = g_thread_try_new("tinto-free", free_picture, pbuf, nullptr)) {
+      g_thread_unref(t);
+      return;
+    }
+  }
+  g_object_unref(pbuf);
+}
+
 void release_record_pictures(ImageInfo *ii) {
-  if (ii->view_pbuf) g_object_unref(ii->view_pbuf);
-  if (ii->pbuf) g_object_unref(ii->pbuf);
+  // The view first: when it is the picture itself, the picture's own reference is
+  // then the last.
+  release_picture(ii->view_pbuf);
+  release_picture(ii->pbuf);
   ii->view_pbuf = ii->pbuf = nullptr;
+}
+
+// The record's view of its picture as a newly installed one has it: at 100%, the
+// picture itself, unscrolled, unmoved, unselected and unmodified, the window sized to
+// it.
+void show_picture_as_new(ImageInfo *ii) {
+  ii->zoom = 1.0;
+  ii->width = gdk_pixbuf_get_width(ii->pbuf);
+  ii->height = gdk_pixbuf_get_height(ii->pbuf);
+  ii->scroll_x = ii->scroll_y = ii->drift_x = ii->drift_y = 0;
+  ii->modified = ii->area_active = 0;
+  ii->drawn_w = ii->drawn_h = 0;
+  tinto_resize_to_image();
+  tinto_view_shown();
+  tinto_refresh_title();
 }
 
 }  // namespace
@@ -60,15 +98,24 @@ void update_pbuf(GdkPixbuf *pbuf) {
   release_record_pictures(ii);
   ii->pbuf = pbuf;
   ii->view_pbuf = GDK_PIXBUF(g_object_ref(pbuf));
-  ii->zoom = 1.0;
-  ii->width = gdk_pixbuf_get_width(pbuf);
-  ii->height = gdk_pixbuf_get_height(pbuf);
-  ii->scroll_x = ii->scroll_y = ii->drift_x = ii->drift_y = 0;
-  ii->modified = ii->area_active = 0;
-  ii->drawn_w = ii->drawn_h = 0;
-  tinto_resize_to_image();
-  tinto_view_shown();
-  tinto_refresh_title();
+  show_picture_as_new(ii);
+}
+
+bool tinto_picture_held_by_record_only() {
+  ImageInfo *ii = get_image_info();
+  if (!ii->pbuf) return false;
+  const guint holders = ii->view_pbuf == ii->pbuf ? 2 : 1;
+  return G_OBJECT(ii->pbuf)->ref_count == holders;
+}
+
+void tinto_picture_changed_in_place() {
+  ImageInfo *ii = get_image_info();
+  if (!ii->pbuf) return;
+  if (ii->view_pbuf != ii->pbuf) {
+    release_picture(ii->view_pbuf);
+    ii->view_pbuf = GDK_PIXBUF(g_object_ref(ii->pbuf));
+  }
+  show_picture_as_new(ii);
 }
 
 std::string image_title() {

@@ -5,6 +5,7 @@
 #include <glib/gi18n.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app.h"
 #include "geometry.h"
@@ -127,6 +128,15 @@ void on_scale_size_ok_button_clicked() {
   install_scaled(gdk_pixbuf_scale_simple(pb, msi.x_size, msi.y_size, GDK_INTERP_BILINEAR));
 }
 
+// Mirrors the whole picture in its own pixels when nothing but the image record holds
+// it: the mirror needs no second picture to fill, and the old one none to be freed.
+// True when it was done so.
+bool mirror_in_place(const char *name, bool has_area) {
+  const int mode = std::strcmp(name, "Flip Horizontal") == 0 ? 0 : std::strcmp(name, "Flip Vertical") == 0 ? 1 : -1;
+  if (has_area || mode < 0 || !tinto_picture_held_by_record_only()) return false;
+  return flip_in_place(get_pbuf(), mode);
+}
+
 void on_cancel_button_clicked() {
   if (dialog) gtk_widget_destroy(dialog);
 }
@@ -163,11 +173,12 @@ void process_exec(GtkMenuItem *, const char *name) {
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
   GdkPixbuf *work = has_area ? copy_area_rgb(ii->pbuf, x, y, w, h) : ii->pbuf;
   GdkPixbuf *result = nullptr;
+  bool in_place = false;
   if (!work) {
     g_warning("process_exec(geometry): memory allocation failed");
   } else if (!geometry_find(name)) {
     g_warning("process_exec: Internal error: %s", name);
-  } else {
+  } else if (!(in_place = mirror_in_place(name, has_area))) {
     result = geometry_apply(name, work, gui_operation_context());
   }
 
@@ -182,6 +193,8 @@ void process_exec(GtkMenuItem *, const char *name) {
     draw_clip_rect_area();
   } else if (result) {
     update_pbuf(result);
+  } else if (in_place) {
+    tinto_picture_changed_in_place();
   }
   if (has_area && work) g_object_unref(work);
   if (result) g_object_unref(result);
@@ -190,7 +203,7 @@ void process_exec(GtkMenuItem *, const char *name) {
   set_cursor(GDK_TOP_LEFT_ARROW);
   menubar_hilite_control(3);
   // Nothing changed when there was no result, so the picture keeps its mark.
-  if (result) image_changed();
+  if (result || in_place) image_changed();
   ii->busy = 0;
 }
 

@@ -1,10 +1,12 @@
 // The picture on screen: centring, painting with the selection band, zoom, the
 // rubber-band selection, cropping, dragging and wrap-around scrolling.
+#include <gdk/gdkx.h>
 #include <glib/gi18n.h>
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "row_bands.h"
@@ -27,23 +29,30 @@ void queue_visible_redraw();
 void queue_redraw() { queue_visible_redraw(); }
 
 // The surface the opaque pictures are painted from, kept from one drawing to the next
-// while its size and the kind of surface painted on stay: a drawing of the whole
-// screen needs five megabytes. It is made like the surface painted on, which for the
-// X server means memory shared with it: the pixels are not sent through its socket.
+// while it is large enough and the kind of surface painted on stays: a drawing of the
+// whole screen needs five megabytes. It is made like the surface painted on, which for
+// the X server means memory shared with it: the pixels are not sent through its socket.
+// Making one costs as much as several drawings, so a smaller part (a new picture of
+// another size, a window that shrank) uses its top left corner instead.
 cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
-// The part w x h at (x0, y0) of an 8-bit RGB picture as an RGB24 surface to paint on
-// `cr`, the same pixels gdk_cairo_set_source_pixbuf makes; null when no surface can
-// be made. A drawing of the screen converts more than a megapixel after every
+// The part w x h at (x0, y0) of an 8-bit RGB picture, in the top left w x h of an
+// RGB24 surface to paint on `cr`: the same pixels gdk_cairo_set_source_pixbuf makes;
+// null when no surface can be made. A drawing of the screen converts more than a megapixel after every
 // operation: the rows are shared out over the cores.
 cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
   cairo_surface_t *target = cairo_get_target(cr);
-  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) != w ||
-      cairo_image_surface_get_height(opaque_surface) != h ||
+  if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) < w ||
+      cairo_image_surface_get_height(opaque_surface) < h ||
       cairo_surface_get_type(target) != opaque_surface_made_for) {
+    int sw = w, sh = h;
+    if (opaque_surface && cairo_surface_get_type(target) == opaque_surface_made_for) {
+      sw = MAX(sw, cairo_image_surface_get_width(opaque_surface));
+      sh = MAX(sh, cairo_image_surface_get_height(opaque_surface));
+    }
     if (opaque_surface) cairo_surface_destroy(opaque_surface);
-    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, w, h);
+    opaque_surface = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, sw, sh);
     opaque_surface_made_for = cairo_surface_get_type(target);
     if (cairo_surface_status(opaque_surface) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(opaque_surface);
@@ -84,12 +93,15 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
                                ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0)
                                : nullptr;
   if (opaque) {
+    // Only the part's corner of the kept surface holds it.
     cairo_set_source_surface(cr, opaque, x + x0, y + y0);
-  } else {
-    GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
-    gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
-    g_object_unref(part);
+    cairo_rectangle(cr, x + x0, y + y0, x1 - x0, y1 - y0);
+    cairo_fill(cr);
+    return;
   }
+  GdkPixbuf *part = gdk_pixbuf_new_subpixbuf(pb, x0, y0, x1 - x0, y1 - y0);
+  gdk_cairo_set_source_pixbuf(cr, part, x + x0, y + y0);
+  g_object_unref(part);
   cairo_paint(cr);
 }
 
@@ -112,6 +124,17 @@ void screen_origin(GdkWindow *toplevel, int *x, int *y) {
 gboolean forget_screen_origin(GtkWidget *, GdkEvent *, gpointer) {
   origin_window = nullptr;
   return FALSE;
+}
+
+// A window manager that keeps the window in a frame of its own moves the frame: the
+// window itself gets no configure event from the X server, only a report of the
+// part that came onto the screen, and the manager's notice of the new place follows
+// that report. The place is asked again before such a report is handled, so that
+// the part is cut to the screen where the window now is.
+GdkFilterReturn forget_screen_origin_on_expose(GdkXEvent *xevent, GdkEvent *, gpointer) {
+  const int type = static_cast<XEvent *>(xevent)->type;
+  if (type == Expose || type == ReparentNotify) origin_window = nullptr;
+  return GDK_FILTER_CONTINUE;
 }
 
 // The part of the drawing area that lies on the screen, in its own coordinates; a
@@ -229,6 +252,7 @@ void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   if (!win) return;
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(forget_screen_origin), nullptr);
   g_signal_connect(toplevel, "map-event", G_CALLBACK(forget_screen_origin), nullptr);
+  gdk_window_add_filter(win, forget_screen_origin_on_expose, nullptr);
   // A compositing manager keeps the whole window, on the screen or not: all of it is
   // painted then.
   if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))
@@ -241,25 +265,75 @@ void tinto_view_shown() {
   queue_redraw();
 }
 
-void tinto_view_changed(const GdkRectangle *part) {
+void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
   ImageInfo *ii = get_image_info();
   const bool other_shown = shown_pbuf != nullptr;
   const int ox = ii->offset_x, oy = ii->offset_y;
   set_shown(nullptr);
   recentre();
   GdkRectangle on_screen;
-  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->scroll_x || ii->scroll_y || ii->drifting ||
-                     ii->drift_x || ii->drift_y;
+  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->drifting || ii->drift_x || ii->drift_y;
   if (other_shown || moved || !visible_rect(&on_screen)) {
     queue_redraw();
     return;
   }
-  // A pixel around the part, for the selection band on its edge.
-  GdkRectangle changed = part ? GdkRectangle{ii->offset_x + part->x - 1, ii->offset_y + part->y - 1,
-                                             part->width + 2, part->height + 2}
-                              : GdkRectangle{ii->offset_x, ii->offset_y, ii->width, ii->height};
-  if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
-    gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+  const GdkRectangle whole = {0, 0, ii->width, ii->height};
+  if (!parts) {
+    parts = &whole;
+    n_parts = 1;
+  }
+  // Scrolled, the view is drawn from the scrolled row and column on, wrapping around
+  // inside the image's place (see paint_scrolled): a part shows in up to four places.
+  const int sx = ii->width ? ((ii->scroll_x % ii->width) + ii->width) % ii->width : 0;
+  const int sy = ii->height ? ((ii->scroll_y % ii->height) + ii->height) % ii->height : 0;
+  const GdkRectangle place = {ii->offset_x, ii->offset_y, ii->width, ii->height};
+  for (size_t i = 0; i < n_parts; i++)
+    for (int ty = 0; ty < (sy ? 2 : 1); ty++)
+      for (int tx = 0; tx < (sx ? 2 : 1); tx++) {
+        const GdkRectangle &part = parts[i];
+        GdkRectangle shown = {ii->offset_x - sx + tx * ii->width + part.x, ii->offset_y - sy + ty * ii->height + part.y,
+                              part.width, part.height};
+        if (!gdk_rectangle_intersect(&shown, &place, &shown)) continue;
+        // A pixel around the part, for the selection band on its edge.
+        GdkRectangle changed = {shown.x - 1, shown.y - 1, shown.width + 2, shown.height + 2};
+        if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
+          gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+      }
+}
+
+bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts) {
+  ImageInfo *ii = get_image_info();
+  if (!ii->pbuf || !ii->view_pbuf || ii->view_pbuf == ii->pbuf) return false;
+  const int pw = gdk_pixbuf_get_width(ii->pbuf), ph = gdk_pixbuf_get_height(ii->pbuf);
+  const int vw = gdk_pixbuf_get_width(ii->view_pbuf), vh = gdk_pixbuf_get_height(ii->view_pbuf);
+  int w, h;
+  zoomed_size(static_cast<float>(ii->zoom), pw, ph, &w, &h);
+  if (w != vw || h != vh || ii->width != vw || ii->height != vh || pw <= 0 || ph <= 0 ||
+      gdk_pixbuf_get_n_channels(ii->view_pbuf) != gdk_pixbuf_get_n_channels(ii->pbuf) ||
+      gdk_pixbuf_get_has_alpha(ii->view_pbuf) != gdk_pixbuf_get_has_alpha(ii->pbuf))
+    return false;
+  // The same scale as the whole view's copy (gdk_pixbuf_scale_simple); every view
+  // pixel is filtered from the picture pixels around its own place, so a part of it
+  // made alone has the pixels the whole copy has. The filter reaches a little beyond
+  // the picture pixels of a part.
+  const double scale_x = static_cast<double>(vw) / pw, scale_y = static_cast<double>(vh) / ph;
+  const int reach = 2 + 2 * static_cast<int>(std::ceil(MAX(scale_x, scale_y)));
+  const GdkRectangle view = {0, 0, vw, vh};
+  std::vector<GdkRectangle> mended;
+  for (size_t i = 0; i < n_parts; i++) {
+    const GdkRectangle &p = parts[i];
+    const int x0 = static_cast<int>(std::floor(p.x * scale_x)) - reach;
+    const int y0 = static_cast<int>(std::floor(p.y * scale_y)) - reach;
+    const int x1 = static_cast<int>(std::ceil((p.x + p.width) * scale_x)) + reach;
+    const int y1 = static_cast<int>(std::ceil((p.y + p.height) * scale_y)) + reach;
+    GdkRectangle r = {x0, y0, x1 - x0, y1 - y0};
+    if (!gdk_rectangle_intersect(&r, &view, &r)) continue;
+    gdk_pixbuf_scale(ii->pbuf, ii->view_pbuf, r.x, r.y, r.width, r.height, 0.0, 0.0, scale_x, scale_y,
+                     GDK_INTERP_BILINEAR);
+    mended.push_back(r);
+  }
+  tinto_view_changed(mended.data(), mended.size());
+  return true;
 }
 
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {

@@ -9,11 +9,13 @@ and instance), with its default settings. Measured with xdotool:
   open      start with FILE until the window shows it and a key typed in it stays
             (the text is loaded and the window answers keys);
   key       then one key typed at the top, until the title shows the change (undone);
-  end_key   Ctrl+End and one key, until the title shows the change, once the editor
-            has settled after opening (its resident memory stays put for 2 s: the
-            class browser or the symbol list has filled, so that the peak below
-            counts it in every run);
-  peak_kb   the process's peak resident memory (VmHWM) at the end.
+  end_key   Ctrl+End and one key right after that, until the title shows the
+            change (what a user who goes to the end at once waits for: work the
+            editor still does after opening, such as filling the class browser or
+            laying out wrapped lines in idle time, is part of it);
+  peak_kb   the process's peak resident memory (VmHWM) once the editor has settled
+            after that (its resident memory stays put for 2 s: the class browser or
+            the symbol list has filled, so that the peak counts it in every run).
 """
 import json, os, shutil, subprocess, sys, tempfile, time
 
@@ -143,11 +145,12 @@ def open_and_end(name):
         xdo("key", "--clearmodifiers", "k")
         key = time.monotonic() - start if wait(lambda: modified(EDITOR, title(run.win)), 60, 0.005) else None
         undo()
-        run.settle()
+        time.sleep(0.2)
         start = time.monotonic()
         xdo("key", "--clearmodifiers", "ctrl+End", "y")
         changed = wait(lambda: modified(EDITOR, title(run.win)), 600, 0.005)
         end_key = time.monotonic() - start if changed else None
+        run.settle()
         return {"open": opened, "key": key, "end_key": end_key, "peak_kb": run.peak_kb()}
     finally:
         run.close()

@@ -175,9 +175,16 @@ class Scanner {
     if (const void *zero = memchr(text, '\0', len)) len_ = size_t(static_cast<const char *>(zero) - text);
   }
 
-  void run() {
-    size_t i = 0;
+  // Scans on from where the last call stopped and stops again at the first point
+  // where the scan is at or past |stop| and nothing is half read: a pause changes
+  // nothing of what is reported. True once the whole text is scanned.
+  bool run_until(size_t stop) {
+    size_t i = pos_;
     while (i < len_) {
+      if (i >= stop) {
+        pos_ = i;
+        return false;
+      }
       if (!in_php_) {
         // The character after "<?" switches PHP on and is otherwise ignored.
         size_t p = find_pair(i >= 2 ? i - 2 : 0, '<', '?');
@@ -237,7 +244,12 @@ class Scanner {
       code(i, text_[i]);
       ++i;
     }
+    pos_ = len_;
+    return true;
   }
+
+  size_t position() const { return pos_; }
+  size_t length() const { return len_; }
 
  private:
   static constexpr size_t npos = size_t(-1);
@@ -384,6 +396,7 @@ class Scanner {
   size_t len_;
   ClassBrowserScanSink &sink_;
 
+  size_t pos_ = 0;          // where the next run_until goes on
   int line_ = 1;            // line of the character at counted_to_
   size_t counted_to_ = 0;
   bool in_php_ = false;
@@ -409,8 +422,25 @@ class Scanner {
 }  // namespace
 
 void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink) {
-  Scanner(text, len, sink).run();
+  Scanner(text, len, sink).run_until(size_t(-1));
 }
+
+struct ClassBrowserScanner::State : Scanner {
+  using Scanner::Scanner;
+};
+
+ClassBrowserScanner::ClassBrowserScanner(const char *text, size_t len, ClassBrowserScanSink &sink)
+    : state_(std::make_unique<State>(text, len, sink)) {}
+
+ClassBrowserScanner::~ClassBrowserScanner() = default;
+
+bool ClassBrowserScanner::scan_some(size_t bytes) {
+  size_t from = state_->position();
+  size_t stop = bytes > size_t(-1) - from ? size_t(-1) : from + bytes;
+  return state_->run_until(stop);
+}
+
+bool ClassBrowserScanner::done() const { return state_->position() >= state_->length(); }
 
 // ---------------------------------------------------------------------------------------
 // Records.
@@ -646,7 +676,8 @@ void ClassBrowserLists::filelist_refresh() {
   filelist_.erase(std::remove_if(filelist_.begin(), filelist_.end(), gone), filelist_.end());
 }
 
-bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView &view) {
+bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView &view,
+                                   const std::function<bool()> &between, bool *stopped) {
   // Non-blocking, so that a named pipe with a PHP name cannot stall the editor; only
   // regular files are read.
   int fd = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -673,12 +704,18 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
             static_cast<long long>(st.st_size));
     return true;
   }
+  // A long file is read in pieces too, with the same pauses as its scan.
   size_t got = 0;
   while (got < expected) {
-    ssize_t n = read(fd, read_buffer_.data() + got, expected - got);
+    ssize_t n = read(fd, read_buffer_.data() + got, std::min(expected - got, CLASSBROWSER_READ_PIECE));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += size_t(n);
+    if (got < expected && between && !between()) {
+      close(fd);
+      if (stopped) *stopped = true;
+      return true;
+    }
   }
   close(fd);
   if (got < expected)
@@ -697,28 +734,39 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
     }
   } sink(*this, filename, view);
   try {
-    classbrowser_scan(read_buffer_.data(), got, sink);
+    ClassBrowserScanner scanner(read_buffer_.data(), got, sink);
+    while (!scanner.scan_some(CLASSBROWSER_SCAN_PIECE)) {
+      if (between && !between()) {
+        if (stopped) *stopped = true;
+        break;
+      }
+    }
   } catch (const std::bad_alloc &) {
     g_print("ERROR: classbrowser ran out of memory in %s\n", filename.c_str());
   }
   return true;
 }
 
-void ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::function<void()> &before_each) {
+bool ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::function<bool()> &between) {
   // One pass in list order: every listed file is parsed once per update. The list cannot
-  // change meanwhile (an update requested from before_each is deferred by the caller).
-  for (size_t k = 0; k < filelist_.size(); ++k) {
+  // change meanwhile (an update requested from between is not run inside this one).
+  bool stopped = false;
+  for (size_t k = 0; k < filelist_.size() && !stopped; ++k) {
     if (!filelist_[k].accessible) continue;
     struct stat st;
     if (stat(filelist_[k].filename.c_str(), &st) != 0) continue;
-    if (before_each) before_each();
+    if (between && !between()) {
+      stopped = true;
+      break;
+    }
     filelist_[k].modified_time = st.st_mtime;
     std::string name = filelist_[k].filename;  // parsing must not depend on the entry staying put
-    parse_file(name, view);
+    parse_file(name, view, between, &stopped);
   }
   // The read buffer is as large as the largest file; it is not kept past the update,
   // while the records and their view take their share of memory.
   std::vector<char>().swap(read_buffer_);
+  return !stopped;
 }
 
 // ---------------------------------------------------------------------------------------

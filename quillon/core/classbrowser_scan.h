@@ -26,6 +26,12 @@
 // "WARNING: classbrowser skips ..." line on standard output instead of being read whole.
 inline constexpr long long CLASSBROWSER_MAX_FILE_SIZE = 256LL << 20;
 
+// A long file is scanned in pieces of this many characters (some thousand records),
+// with a pause for other work after each.
+inline constexpr size_t CLASSBROWSER_SCAN_PIECE = 64 << 10;
+// And read in pieces of this many bytes.
+inline constexpr size_t CLASSBROWSER_READ_PIECE = 4 << 20;
+
 // The extension list the editor uses when the setting is not changed.
 inline constexpr const char *CLASSBROWSER_DEFAULT_PHP_EXTENSIONS = "php,inc,phtml,php3,xml,htm,html";
 
@@ -120,6 +126,26 @@ class ClassBrowserScanSink {
 // Scans text[0, len) (stopping at the first zero byte) and reports classes and functions.
 void classbrowser_scan(const char *text, size_t len, ClassBrowserScanSink &sink);
 
+// The same scan in pieces, so that a long text can be scanned between other work: the
+// reports of all pieces together are those of classbrowser_scan, in the same order.
+// The text and the sink must outlive the scanner.
+class ClassBrowserScanner {
+ public:
+  ClassBrowserScanner(const char *text, size_t len, ClassBrowserScanSink &sink);
+  ~ClassBrowserScanner();
+  ClassBrowserScanner(const ClassBrowserScanner &) = delete;
+  ClassBrowserScanner &operator=(const ClassBrowserScanner &) = delete;
+
+  // Goes on through at least |bytes| more characters (fewer only at the end of the
+  // text), reporting what it completes. True once the whole text is scanned.
+  bool scan_some(size_t bytes);
+  bool done() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Receives every change of the records so that a view can mirror them. All default to
 // doing nothing. A record keeps its address from the call that adds it until the one
 // that removes it, so a view may hold on to it meanwhile.
@@ -165,14 +191,19 @@ class ClassBrowserLists {
 
   // Marks every record for removal.
   void mark_all_for_removal();
-  // Parses every accessible listed file once; before_each runs before each parse
-  // (the window processes its pending events there).
-  void parse_listed_files(ClassBrowserView &view, const std::function<void()> &before_each);
+  // Parses every accessible listed file once. between runs before each file and, in a
+  // long file, after each piece read (CLASSBROWSER_READ_PIECE bytes) and each piece
+  // scanned (CLASSBROWSER_SCAN_PIECE characters); the window handles its events there.
+  // When it answers false the parse ends at once and this answers false, with the
+  // records found so far kept. True when every file was parsed.
+  bool parse_listed_files(ClassBrowserView &view, const std::function<bool()> &between);
   // Reads the whole file and scans it into the lists; a file that cannot be opened
   // gives nothing. Returns false when it could not be opened. A file above
   // CLASSBROWSER_MAX_FILE_SIZE, or one there is no memory for, is skipped with a line
-  // on standard output.
-  bool parse_file(const std::string &filename, ClassBrowserView &view);
+  // on standard output. between, when given, runs as for parse_listed_files; when it
+  // answers false the rest of the file is left unscanned and *stopped is set.
+  bool parse_file(const std::string &filename, ClassBrowserView &view,
+                  const std::function<bool()> &between = nullptr, bool *stopped = nullptr);
   // Frees every record still marked, functions before classes.
   void remove_dead_wood(ClassBrowserView &view);
 

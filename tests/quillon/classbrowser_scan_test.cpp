@@ -103,6 +103,13 @@ class ScannerTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScannerTable, ReportsTheseRecordsInOrder) {
   EXPECT_EQ(scan(GetParam().php), GetParam().expected);
+  // Paused after every character, the scan reports the same.
+  const std::string &php = GetParam().php;
+  RecordingSink pieces;
+  ClassBrowserScanner scanner(php.data(), php.size(), pieces);
+  while (!scanner.scan_some(1)) {
+  }
+  EXPECT_EQ(pieces.seen, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ScannerTable, ::testing::ValuesIn(scan_cases),
@@ -221,10 +228,16 @@ TEST(ScannerAgreesWithReference, OnRandomTextBuiltFromTheScannersTokens) {
     std::string text = (doc % 3 == 0) ? "" : "<?php ";
     int length = g_rand_int_range(rand, 1, 160);
     for (int k = 0; k < length; ++k) text += tokens[g_rand_int_range(rand, 0, gint32(n_tokens))];
-    RecordingSink fast, reference;
+    RecordingSink fast, reference, pieces;
     classbrowser_scan(text.data(), text.size(), fast);
     ReferenceScanner(text, reference).run();
     ASSERT_EQ(fast.seen, reference.seen) << "input: " << g_strescape(text.c_str(), nullptr);
+    // Paused anywhere (pieces from one character up), the scan reports the same.
+    ClassBrowserScanner scanner(text.data(), text.size(), pieces);
+    while (!scanner.scan_some(size_t(g_rand_int_range(rand, 1, 24)))) {
+    }
+    EXPECT_TRUE(scanner.done());
+    ASSERT_EQ(pieces.seen, reference.seen) << "input in pieces: " << g_strescape(text.c_str(), nullptr);
   }
   g_rand_free(rand);
 }
@@ -268,7 +281,10 @@ class Records : public ::testing::Test {
     }
     lists.filelist_refresh();
     lists.mark_all_for_removal();
-    lists.parse_listed_files(view, [this] { ++between_files; });
+    lists.parse_listed_files(view, [this] {
+      ++between_files;
+      return true;
+    });
     lists.remove_dead_wood(view);
   }
   const ClassBrowserFunction *function_named(const std::string &name) {
@@ -324,7 +340,8 @@ TEST_F(Records, EditRefreshesLinesAndChangedParametersMakeANewRecord) {
 }
 
 // Enough functions for the index to grow several times; dropping every third one and
-// moving the rest must leave each remaining record findable under its identity.
+// moving the rest must leave each remaining record findable under its identity: the
+// update after the one that dropped them looks every one of them up again.
 TEST_F(Records, ManyFunctionsKeepTheirRecordsWhenSomeAreRemoved) {
   const int n = 3000;
   auto file_text = [&](bool with_dropped, int blank_lines) {
@@ -339,18 +356,22 @@ TEST_F(Records, ManyFunctionsKeepTheirRecordsWhenSomeAreRemoved) {
   std::vector<int> ids(n);
   for (int k = 0; k < n; ++k) ids[size_t(k)] = lists.functionlist()[size_t(k)]->identifierid;
 
-  write("a.php", file_text(false, 5));
-  update({a});
-  ASSERT_EQ(lists.functionlist().size(), size_t(n - n / 3));
-  for (int k = 0; k < n; ++k) {
-    const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
-    if (k % 3 == 0) {
-      EXPECT_EQ(f, nullptr) << k;
-      continue;
+  for (int blank_lines : {5, 9}) {
+    view.log.clear();
+    write("a.php", file_text(false, blank_lines));
+    update({a});
+    ASSERT_EQ(lists.functionlist().size(), size_t(n - n / 3)) << blank_lines;
+    for (const std::string &entry : view.log) EXPECT_EQ(entry.rfind("+", 0), std::string::npos) << entry;
+    for (int k = 0; k < n; ++k) {
+      const ClassBrowserFunction *f = function_named("f" + std::to_string(k));
+      if (k % 3 == 0) {
+        EXPECT_EQ(f, nullptr) << k;
+        continue;
+      }
+      ASSERT_NE(f, nullptr) << k;
+      EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
+      EXPECT_EQ(f->line_number, 2 + blank_lines + k - (k / 3 + 1)) << k;
     }
-    ASSERT_NE(f, nullptr) << k;
-    EXPECT_EQ(f->identifierid, ids[size_t(k)]) << k;
-    EXPECT_EQ(f->line_number, 7 + k - (k / 3 + 1)) << k;
   }
 
   // Back again: the dropped ones are new records, the others are found once more.
@@ -399,6 +420,39 @@ TEST_F(Records, SameFunctionNameInTwoFilesAndTwoClassesAreDistinct) {
   update({a, b});
   EXPECT_EQ(between_files, 2);
   EXPECT_EQ(lists.functionlist().size(), 4u);
+}
+
+// A file of many pieces pauses between them; a stop asked for at a pause leaves the
+// rest of the file and the files after it for a later update.
+TEST_F(Records, LongFilePausesBetweenPiecesAndStopsWhenAsked) {
+  const int count = 20000;  // about six pieces
+  std::string text = "<?php\n";
+  for (int i = 0; i < count; ++i) text += "function f" + std::to_string(i) + "($a) {}\n";
+  ASSERT_GT(text.size(), 4 * CLASSBROWSER_SCAN_PIECE);
+  std::string big = write("a_big.php", text);
+  std::string after = write("b_after.php", "<?php\nfunction later() {}\n");
+  update({big});
+  ASSERT_EQ(lists.functionlist().size(), size_t(count) + 1);
+  EXPECT_GE(between_files, 2 + 4);  // before each file, and between the big one's pieces
+
+  // Again from nothing, stopped at the third pause: records up to there, in order.
+  ClassBrowserLists fresh;
+  fresh.filelist_add(big, ext);
+  fresh.filelist_add(after, ext);
+  fresh.filelist_refresh();
+  int pauses = 0;
+  EXPECT_FALSE(fresh.parse_listed_files(view, [&] { return ++pauses < 3; }));
+  EXPECT_EQ(pauses, 3);
+  const size_t found = fresh.functionlist().size();
+  EXPECT_GT(found, 0u);
+  EXPECT_LT(found, size_t(count));
+  for (size_t i = 0; i < found; ++i) ASSERT_EQ(fresh.functionlist()[i]->functionname(), "f" + std::to_string(i));
+  // A full parse afterwards finds the rest; what was found keeps its record.
+  const int first_id = fresh.functionlist()[0]->identifierid;
+  EXPECT_TRUE(fresh.parse_listed_files(view, [] { return true; }));
+  ASSERT_EQ(fresh.functionlist().size(), size_t(count) + 1);
+  EXPECT_EQ(fresh.functionlist()[0]->identifierid, first_id);
+  EXPECT_EQ(fresh.functionlist().back()->functionname(), "later");
 }
 
 TEST_F(Records, DeadWoodGoesFunctionsFirstAndUnreadableFilesLoseTheirRecords) {

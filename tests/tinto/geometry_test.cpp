@@ -138,6 +138,38 @@ TEST(GeometryTest, RotatingASelectedAreaPastesItClippedAtTheBorder) {
     }
 }
 
+TEST(GeometryTest, MirroringInPlaceGivesThePixelsOfTheNewMirror) {
+  // Odd and even sides (the middle column or row stays), one column and one row, rows
+  // padded past their pixels (5 x 3 bytes in a 16-byte row), and a picture shared out
+  // over cores.
+  const struct Size {
+    int w, h;
+  } sizes[] = {{1, 3}, {3, 1}, {2, 2}, {5, 4}, {6, 3}, {1037, 1013}};
+  for (int mode : {0, 1})
+    for (const Size &size : sizes) {
+      Picture src = noisy(size.w, size.h, 3);
+      Picture want(flip(src.get(), mode));
+      Picture pic = copy(src.get());
+      ASSERT_TRUE(flip_in_place(pic.get(), mode)) << mode << ": " << size.w << " x " << size.h;
+      EXPECT_TRUE(same(pic.get(), want.get())) << mode << ": " << size.w << " x " << size.h;
+    }
+}
+
+TEST(GeometryTest, MirroringInPlaceLeavesWhatItCannotMirrorSo) {
+  // The new mirror drops the alpha channel, which a change in place cannot do; a
+  // transpose changes the size.
+  const struct Case {
+    bool alpha;
+    int mode;
+  } cases[] = {{true, 0}, {true, 1}, {false, 2}};
+  for (const Case &c : cases) {
+    Picture src = noisy(4, 3, 3, c.alpha);
+    Picture pic = copy(src.get());
+    EXPECT_FALSE(flip_in_place(pic.get(), c.mode)) << c.mode;
+    EXPECT_TRUE(same(pic.get(), src.get())) << c.mode;
+  }
+}
+
 TEST(GeometryTest, FlipWithAnUnknownModeGivesAnUnfilledPicture) {
   Picture src = noisy(3, 2);
   Picture out(flip(src.get(), 7));

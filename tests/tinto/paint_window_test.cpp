@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
 
+#include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "arrange.h"
 #include "arrange_exec.h"
 #include "dialogs.h"
+#include "geometry.h"
 #include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "paint_cocktails.h"
@@ -135,6 +138,88 @@ TEST_F(EffectsWindow, RotatingASelectionPastesItClippedAndRebuildsTheView) {
   // The displayed copy shows the change.
   EXPECT_EQ(rgb(mii()->view_pbuf, 30, 10), rgb(pb, 30, 10));
   EXPECT_EQ(mii()->modified, 1);
+}
+
+// Installs a copy of `src` as the picture, held by nothing but the image record.
+GdkPixbuf *install_copy(GdkPixbuf *src) {
+  GdkPixbuf *pic = gdk_pixbuf_copy(src);
+  update_pbuf(pic);
+  g_object_unref(pic);
+  settle();
+  return pic;
+}
+
+TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
+  // Held by the record alone, the picture is mirrored in its own pixels, also from a
+  // zoomed view; held elsewhere too, or with alpha, a new picture is made, and the
+  // holder's picture is left as it was. Either way the window shows the same.
+  const struct Case {
+    const char *name;
+    int mode;
+    const char *zoom;
+    bool held, alpha, in_place;
+  } cases[] = {
+      {"Flip Horizontal", 0, "100%", false, false, true},
+      {"Flip Horizontal", 0, "50%", false, false, true},
+      {"Flip Horizontal", 0, "100%", true, false, false},
+      {"Flip Horizontal", 0, "100%", false, true, false},
+      {"Flip Vertical", 1, "50%", false, false, true},
+      {"Flip Vertical", 1, "100%", true, false, false},
+  };
+  for (const Case &c : cases) {
+    const std::string what =
+        std::string(c.name) + " " + c.zoom + (c.held ? " held" : "") + (c.alpha ? " alpha" : "");
+    Picture src = noisy(61, 40, 5, c.alpha);
+    GdkPixbuf *before = install_copy(src.get());
+    if (std::strcmp(c.zoom, "100%") != 0) {
+      view_zoom(nullptr, c.zoom);
+      settle();
+    }
+    Picture held(c.held ? GDK_PIXBUF(g_object_ref(before)) : nullptr);
+    Picture want(flip(src.get(), c.mode));
+    process_exec(nullptr, c.name);
+    settle();
+    EXPECT_EQ(get_pbuf() == before, c.in_place) << what;
+    EXPECT_TRUE(same(get_pbuf(), want.get())) << what;
+    EXPECT_EQ(mii()->view_pbuf, get_pbuf()) << what;
+    EXPECT_EQ(mii()->zoom, 1.0) << what;
+    EXPECT_EQ(mii()->width, 61) << what;
+    EXPECT_EQ(mii()->height, 40) << what;
+    EXPECT_EQ(mii()->modified, 1) << what;
+    EXPECT_EQ(std::string(appbar_text()), std::string(c.name) + ": DONE") << what;
+    if (held) {
+      EXPECT_TRUE(same(held.get(), src.get())) << what;
+    }
+  }
+}
+
+void mark_freed(gpointer flag) { static_cast<std::atomic<bool> *>(flag)->store(true); }
+
+TEST_F(EffectsWindow, AReplacedPictureIsFreedUnlessSomethingElseHoldsIt) {
+  // Small and large pictures (the large ones are freed on another thread), and a
+  // large one that the caller still holds, which must keep its pixels.
+  const struct Case {
+    int w, h;
+    bool held;
+  } cases[] = {{10, 10, false}, {1200, 1200, false}, {1200, 1200, true}};
+  for (const Case &c : cases) {
+    const std::string what = std::to_string(c.w) + (c.held ? " held" : "");
+    Picture src = noisy(c.w, c.h, 9);
+    GdkPixbuf *old = install_copy(src.get());
+    std::atomic<bool> freed{false};
+    g_object_set_data_full(G_OBJECT(old), "test-freed", &freed, mark_freed);
+    Picture held(c.held ? GDK_PIXBUF(g_object_ref(old)) : nullptr);
+    Picture next = noisy(8, 8);
+    update_pbuf(next.get());
+    if (c.held) {
+      suite_test::drain_events();
+      EXPECT_FALSE(freed) << what;
+      EXPECT_TRUE(same(held.get(), src.get())) << what;
+      held.reset();
+    }
+    EXPECT_TRUE(suite_test::iterate_until([&] { return freed.load(); }, 3000)) << what;
+    EXPECT_EQ(get_pbuf(), next.get()) << what;
+  }
 }
 
 TEST_F(EffectsWindow, ResizingTheWholePictureInstallsItAtFullZoom) {

@@ -2,14 +2,17 @@
 // loading, the rubber-band selection, zoom, filters on an area, saving, drops,
 // scrolling, dragging and the unsaved-changes question.
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app.h"
+#include "arrange_exec.h"
 #include "dialogs.h"
 #include "filters.h"
 #include "gui_test_util.h"
@@ -654,6 +657,58 @@ TEST_F(Window, AWindowMovedPartlyOffTheScreenIsPaintedWhereTheScreenNowShowsIt) 
   suite_test::drain_events();
 }
 
+TEST_F(Window, AWindowMovedInsideAWindowManagersFrameIsPaintedWhereTheScreenNowShowsIt) {
+  // A reparenting window manager moves its frame, not the window: the X server reports
+  // the part of the window that came onto the screen at once, and the manager's
+  // notice of the window's new place comes only after that report.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  load(solid_picture("framed.png", sw + 100, sh + 100, 220, 30, 30));
+  settle();
+  Display *dpy = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  GdkWindow *top = gtk_widget_get_window(app);
+  const ::Window client = GDK_WINDOW_XID(top);
+  int x0 = 0, y0 = 0;
+  gdk_window_get_origin(top, &x0, &y0);
+  const int w = gdk_window_get_width(top), h = gdk_window_get_height(top);
+  const ::Window frame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x0, y0, w, h, 0, 0, 0);
+  XMapWindow(dpy, frame);
+  XReparentWindow(dpy, client, frame, 0, 0);
+  XSync(dpy, False);
+  auto red_at = [&](int x, int y) {
+    GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    const int red = one ? pixel(one, 0, 0)[0] : -1;
+    if (one) g_object_unref(one);
+    return red;
+  };
+  auto corners_red = [&] {
+    return red_at(2, 2) == 220 && red_at(sw - 3, 2) == 220 && red_at(2, sh - 3) == 220 && red_at(sw - 3, sh - 3) == 220;
+  };
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gdk_window_is_viewable(top); }, 3000)) << "shown in the frame";
+  suite_test::drain_events();
+  for (const auto &to : {std::array<int, 2>{-80, -60}, std::array<int, 2>{-20, -90}}) {
+    XMoveWindow(dpy, frame, to[0], to[1]);
+    XEvent notice{};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.display = dpy;
+    notice.xconfigure.event = client;
+    notice.xconfigure.window = client;
+    notice.xconfigure.x = to[0];
+    notice.xconfigure.y = to[1];
+    notice.xconfigure.width = w;
+    notice.xconfigure.height = h;
+    notice.xconfigure.above = None;
+    XSendEvent(dpy, client, False, StructureNotifyMask, &notice);
+    XFlush(dpy);
+    EXPECT_TRUE(suite_test::iterate_until(corners_red, 3000)) << "frame moved to " << to[0] << "," << to[1];
+  }
+  XReparentWindow(dpy, client, DefaultRootWindow(dpy), x0, y0);
+  XDestroyWindow(dpy, frame);
+  XSync(dpy, False);
+  suite_test::iterate_until([&] { return gdk_window_is_viewable(top); }, 3000);
+  suite_test::drain_events();
+}
+
 TEST_F(Window, AnUnknownFilterFailsCleanly) {
   load(solid_picture("unknown.png", 60, 40, 10, 20, 30));
   view_zoom(nullptr, "50%");
@@ -1114,6 +1169,92 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
   EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
 }
 
+TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
+  // Larger than the screen at 100%: there the bottom and right edges lie beyond it,
+  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  const int pw = MAX(1600, sw + 320), ph = MAX(1300, sh + 276);
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  const std::string path = write_picture("border-band.png", pw, ph, colour);
+  struct Case {
+    const char *op, *zoom;
+    int scroll;
+  } cases[] = {
+      {"Border Shade", "100%", 0}, {"Border Jagged-2", "100%", 0},  {"Border Shade", "50%", 0},
+      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " at " + c.zoom + " scrolled by " + std::to_string(c.scroll));
+    load(path);
+    if (std::string(c.zoom) != "100%") zoom_to(c.zoom);
+    if (c.scroll) tinto_scroll_by(c.scroll, c.scroll);
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the picture is drawn";
+    arrange_exec(nullptr, c.op);
+
+    // What waits to be drawn lies in the band along the edges, as deep as the
+    // operation's parts reach in the view, with the filter's and the band's margin.
+    const Operation *op = operation_find(Dispatcher::Arrange, c.op);
+    ASSERT_TRUE(op && op->changed_parts);
+    int depth = 0;
+    for (const ImageArea &a : op->changed_parts(pw, ph)) depth = MAX(depth, MIN(a.width, a.height));
+    const double z = static_cast<double>(mii()->width) / pw;
+    const int d = static_cast<int>(std::ceil(depth * z)) + 7;
+    const int x0 = mii()->offset_x, y0 = mii()->offset_y, x1 = x0 + mii()->width, y1 = y0 + mii()->height;
+    GdkWindow *win = gtk_widget_get_window(drawing_area);
+    cairo_region_t *pending = gdk_window_get_update_area(win);
+    if (c.scroll) {
+      EXPECT_TRUE(!pending || cairo_region_is_empty(pending)) << "no edge is on the screen";
+    } else {
+      ASSERT_NE(pending, nullptr) << "the band is queued for drawing";
+      for (int i = 0; i < cairo_region_num_rectangles(pending); i++) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(pending, i, &r);
+        const bool in_band = r.y + r.height <= y0 + d || r.y >= y1 - d || r.x + r.width <= x0 + d || r.x >= x1 - d;
+        EXPECT_TRUE(in_band) << r.x << "," << r.y << " " << r.width << "x" << r.height << " outside the band of " << d;
+      }
+    }
+    if (pending) {
+      gdk_window_invalidate_region(win, pending, TRUE);
+      cairo_region_destroy(pending);
+    }
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+    gdk_display_sync(gdk_display_get_default());
+
+    // The screen, read back from the X server, shows the new picture's pixels as a
+    // whole new view of it would show them.
+    GdkPixbuf *want = std::string(c.zoom) == "100%"
+                          ? GDK_PIXBUF(g_object_ref(mii()->pbuf))
+                          : gdk_pixbuf_scale_simple(mii()->pbuf, mii()->width, mii()->height, GDK_INTERP_BILINEAR);
+    int ax = 0, ay = 0;
+    gdk_window_get_origin(win, &ax, &ay);
+    if (!gtk_widget_get_has_window(drawing_area)) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(drawing_area, &a);
+      ax += a.x;
+      ay += a.y;
+    }
+    // The image's place on the screen.
+    const int sx0 = MAX(ax + x0, 0), sy0 = MAX(ay + y0, 0), sx1 = MIN(ax + x1, sw), sy1 = MIN(ay + y1, sh);
+    ASSERT_TRUE(sx1 > sx0 && sy1 > sy0);
+    GdkPixbuf *screen = gdk_pixbuf_get_from_window(root, sx0, sy0, sx1 - sx0, sy1 - sy0);
+    ASSERT_NE(screen, nullptr);
+    const int vw = mii()->width, vh = mii()->height;
+    int wrong = 0;
+    std::string first;
+    for (int y = sy0; y < sy1; y++)
+      for (int x = sx0; x < sx1; x++) {
+        const int vx = ((x - ax - x0 + c.scroll) % vw + vw) % vw, vy = ((y - ay - y0 + c.scroll) % vh + vh) % vh;
+        if (pixel(screen, x - sx0, y - sy0) != pixel(want, vx, vy) && wrong++ == 0)
+          first = "screen " + std::to_string(x) + "," + std::to_string(y) + " view " + std::to_string(vx) + "," +
+                  std::to_string(vy);
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    g_object_unref(screen);
+    g_object_unref(want);
+  }
+}
+
 TEST_F(Window, APictureOfMoreThanAMegapixelIsPaintedWithItsOwnPixels) {
   // Large enough for the conversion to be shared out over the cores, an odd width,
   // and colours that differ in every channel from pixel to pixel.
@@ -1138,6 +1279,38 @@ TEST_F(Window, APictureOfMoreThanAMegapixelIsPaintedWithItsOwnPixels) {
     }
   EXPECT_GT(compared, 100000) << "most of the picture is on the screen";
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Window, ASmallerPictureAfterALargerOneShowsNothingOfTheLarger) {
+  // The larger picture's drawing leaves a surface larger than the smaller one needs:
+  // only the smaller picture's own pixels are painted from it, the rest is background.
+  auto pattern = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  load(write_picture("larger.png", 1201, 880, pattern));
+  { Painted larger; }
+  // Painted again before the window draws anything else, which could make the surface
+  // anew for its own kind of target.
+  GdkPixbuf *smaller = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 30);
+  gdk_pixbuf_fill(smaller, 0x0ac81eff);
+  update_pbuf(smaller);
+  g_object_unref(smaller);
+  Painted painted;
+  cairo_surface_t *s = painted.surface;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const unsigned char *d = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  auto at = [&](int x, int y) { return reinterpret_cast<const guint32 *>(d + y * stride)[x] & 0xffffff; };
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  ASSERT_TRUE(ox >= 0 && oy >= 0 && ox + 40 <= w && oy + 30 <= h) << "the picture is in the drawing area";
+  const guint32 background = at(0, 0);
+  int wrong_inside = 0, wrong_outside = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const bool inside = x >= ox && x < ox + 40 && y >= oy && y < oy + 30;
+      if (inside && at(x, y) != (10u << 16 | 200u << 8 | 30u)) wrong_inside++;
+      if (!inside && at(x, y) != background) wrong_outside++;
+    }
+  EXPECT_EQ(wrong_inside, 0);
+  EXPECT_EQ(wrong_outside, 0);
 }
 
 TEST_F(Window, ADropOnAModifiedPictureAsksFirst) {

@@ -1,5 +1,5 @@
 // Resizes, turns and mirrors. Turns are built from the mirrors and the transpose;
-// all results are new pictures.
+// all results are new pictures, except the mirrors made in a picture's own pixels.
 #include "geometry.h"
 
 #include <glib.h>
@@ -101,6 +101,34 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
       break;
   }
   return out;
+}
+
+bool flip_in_place(GdkPixbuf *pbuf, int mode) {
+  if (!pbuf || (mode != 0 && mode != 1) || gdk_pixbuf_get_n_channels(pbuf) != 3 ||
+      gdk_pixbuf_get_has_alpha(pbuf) || gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
+    return false;
+  PixelView p(pbuf);
+  const int W = p.width, H = p.height;
+  const size_t pixels = static_cast<size_t>(W) * H;
+  if (mode == 0) {
+    for_row_bands(H, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) {
+        guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
+        for (; l < r; l += 3, r -= 3) {
+          std::swap(l[0], r[0]);
+          std::swap(l[1], r[1]);
+          std::swap(l[2], r[2]);
+        }
+      }
+    });
+  } else {
+    // Row i trades places with row H - 1 - i; the middle row of an odd height stays.
+    const size_t row_bytes = static_cast<size_t>(W) * 3;
+    for_row_bands(H / 2, pixels, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) std::swap_ranges(p.at(i, 0), p.at(i, 0) + row_bytes, p.at(H - 1 - i, 0));
+    });
+  }
+  return true;
 }
 
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh) {

@@ -1,5 +1,6 @@
 // Geometry: fixed and free resizes, the fit-to-screen resize, quarter and half turns
-// and mirrors. Each makes a new picture; the original is left as it was.
+// and mirrors. Each makes a new picture and leaves the original as it was, except
+// flip_in_place, which changes it.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -13,6 +14,10 @@ GdkPixbuf *scale_image(GdkPixbuf *pbuf, double factor);
 // bottom, mode 2 transposes (H wide, W high). Another mode logs "flip: Internal
 // error" and returns the new, unfilled picture.
 GdkPixbuf *flip(GdkPixbuf *pbuf, int mode);
+// Mirrors an RGB picture (8 bits, no alpha) in its own pixels, mode 0 left to right
+// and mode 1 top to bottom: the same pixels flip(pbuf, mode) makes, without a second
+// picture. Other pictures and modes are left as they are and false is returned.
+bool flip_in_place(GdkPixbuf *pbuf, int mode);
 // The size that fits a picture of w x h on a screen of sw x sh ("Screen Size").
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh);
 
