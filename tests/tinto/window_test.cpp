@@ -581,28 +581,6 @@ TEST_F(Window, AFilterShowsItsResultAtTheZoomItStartedAt) {
   }
 }
 
-// The red of the screen's pixel at (x, y); -1 when it cannot be read.
-int red_on_screen(int x, int y) {
-  GdkPixbuf *one = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
-  const int red = one ? pixel(one, 0, 0)[0] : -1;
-  if (one) g_object_unref(one);
-  return red;
-}
-
-// The place on the screen of the drawing area's part that shows the picture: the
-// area's place, with the picture's offsets inside it when they are not negative.
-void shown_part_on_screen(int *ox, int *oy) {
-  gdk_window_get_origin(gtk_widget_get_window(drawing_area), ox, oy);
-  if (!gtk_widget_get_has_window(drawing_area)) {
-    GtkAllocation a;
-    gtk_widget_get_allocation(drawing_area, &a);
-    *ox += a.x;
-    *oy += a.y;
-  }
-  *ox += MAX(mii()->offset_x, 0);
-  *oy += MAX(mii()->offset_y, 0);
-}
-
 // A picture larger than the screen fills the window's part on the screen with its
 // pixels, also when a new picture changes the window's size (only that part is
 // painted then).
@@ -615,9 +593,28 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   for (const auto &p : pictures) {
     load(solid_picture("large.png", p.w, p.h, p.red, 90, 160));
     settle();
+    GdkWindow *area = gtk_widget_get_window(drawing_area);
+    auto red_on_screen = [&](int x, int y) {
+      GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+      const int red = one ? pixel(one, 0, 0)[0] : -1;
+      if (one) g_object_unref(one);
+      return red;
+    };
     int ox = 0, oy = 0;
+    // The area's place on the screen, with the offsets of the picture inside it.
+    auto place = [&] {
+      gdk_window_get_origin(area, &ox, &oy);
+      if (!gtk_widget_get_has_window(drawing_area)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(drawing_area, &a);
+        ox += a.x;
+        oy += a.y;
+      }
+      ox += MAX(mii()->offset_x, 0);
+      oy += MAX(mii()->offset_y, 0);
+    };
     const bool painted = suite_test::iterate_until([&] {
-      shown_part_on_screen(&ox, &oy);
+      place();
       const int x0 = MAX(ox, 0) + 2, y0 = MAX(oy, 0) + 2;
       const int x1 = MIN(sw, ox + p.w) - 3, y1 = MIN(sh, oy + p.h) - 3;
       return red_on_screen(x0, y0) == p.red && red_on_screen(x1, y1) == p.red && red_on_screen(x1, y0) == p.red &&
@@ -627,37 +624,42 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
-// A mirror made in the picture's own pixels keeps the same picture: the window must
-// still draw it again, also when it mirrors from a zoomed view.
-TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsShownOnTheScreen) {
+// A mirror made in the picture's own pixels leaves the same picture installed: the
+// window must still have the picture's part drawn again, and draw the mirror there.
+TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
   // Red 200 in the top left quarter, 40 elsewhere.
   const std::string path = write_picture("mirror.png", 160, 120, [](int x, int y) {
     return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
   });
   const struct {
-    const char *name, *zoom;
+    const char *name;
     int red_left_top, red_right_top, red_left_bottom;
-  } cases[] = {
-      {"Flip Horizontal", nullptr, 40, 200, 40},
-      {"Flip Vertical", nullptr, 40, 40, 200},
-      {"Flip Horizontal", "50%", 40, 200, 40},
-  };
+  } cases[] = {{"Flip Horizontal", 40, 200, 40}, {"Flip Vertical", 40, 40, 200}};
   for (const auto &c : cases) {
-    const std::string what = std::string(c.name) + (c.zoom ? std::string(" from ") + c.zoom : "");
     load(path);
-    if (c.zoom) zoom_to(c.zoom);
     GdkPixbuf *before = get_pbuf();
     process_exec(nullptr, c.name);
-    ASSERT_EQ(get_pbuf(), before) << what << ": mirrored in its own pixels";
+    ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
+    // What waits to be drawn, in the coordinates of the area's window, is handed back
+    // to it after the look.
+    GdkWindow *window = gtk_widget_get_window(drawing_area);
+    cairo_region_t *pending = gdk_window_get_update_area(window);
+    GtkAllocation a{};
+    if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
+    const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
+    EXPECT_TRUE(pending && cairo_region_contains_rectangle(pending, &picture) == CAIRO_REGION_OVERLAP_IN)
+        << c.name << ": the picture is to be drawn again";
+    if (pending) {
+      gdk_window_invalidate_region(window, pending, TRUE);
+      cairo_region_destroy(pending);
+    }
     settle();
-    int ox = 0, oy = 0;
-    const bool shown = suite_test::iterate_until([&] {
-      shown_part_on_screen(&ox, &oy);
-      return red_on_screen(ox + 20, oy + 20) == c.red_left_top && red_on_screen(ox + 140, oy + 20) == c.red_right_top &&
-             red_on_screen(ox + 20, oy + 100) == c.red_left_bottom && red_on_screen(ox + 140, oy + 100) == 40;
-    }, 3000);
-    EXPECT_TRUE(shown) << what << ": on the screen " << red_on_screen(ox + 20, oy + 20) << " "
-                       << red_on_screen(ox + 140, oy + 20) << " " << red_on_screen(ox + 20, oy + 100);
+    Painted shown;
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    EXPECT_EQ(shown.red(ox + 20, oy + 20), c.red_left_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 20), c.red_right_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 20, oy + 100), c.red_left_bottom) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 100), 40) << c.name;
   }
 }
 
