@@ -15,6 +15,7 @@
 #include "arrange_exec.h"
 #include "dialogs.h"
 #include "filters.h"
+#include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "menus.h"
 #include "paint_fixtures.h"
@@ -622,6 +623,45 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
              red_on_screen(x0, y1) == p.red;
     }, 3000);
     EXPECT_TRUE(painted) << p.w << " x " << p.h << " at " << ox << "," << oy;
+  }
+}
+
+// A mirror made in the picture's own pixels leaves the same picture installed: the
+// window must still have the picture's part drawn again, and draw the mirror there.
+TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
+  // Red 200 in the top left quarter, 40 elsewhere.
+  const std::string path = write_picture("mirror.png", 160, 120, [](int x, int y) {
+    return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
+  });
+  const struct {
+    const char *name;
+    int red_left_top, red_right_top, red_left_bottom;
+  } cases[] = {{"Flip Horizontal", 40, 200, 40}, {"Flip Vertical", 40, 40, 200}};
+  for (const auto &c : cases) {
+    load(path);
+    GdkPixbuf *before = get_pbuf();
+    process_exec(nullptr, c.name);
+    ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
+    // What waits to be drawn, in the coordinates of the area's window, is handed back
+    // to it after the look.
+    GdkWindow *window = gtk_widget_get_window(drawing_area);
+    cairo_region_t *pending = gdk_window_get_update_area(window);
+    GtkAllocation a{};
+    if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
+    const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
+    EXPECT_TRUE(pending && cairo_region_contains_rectangle(pending, &picture) == CAIRO_REGION_OVERLAP_IN)
+        << c.name << ": the picture is to be drawn again";
+    if (pending) {
+      gdk_window_invalidate_region(window, pending, TRUE);
+      cairo_region_destroy(pending);
+    }
+    settle();
+    Painted shown;
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    EXPECT_EQ(shown.red(ox + 20, oy + 20), c.red_left_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 20), c.red_right_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 20, oy + 100), c.red_left_bottom) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 100), 40) << c.name;
   }
 }
 
