@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib/gstdio.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "codecs.h"
@@ -46,30 +49,49 @@ TEST(SaveLimits, BmpSizesThatWrapTheHeaderAreRefused) {
 #endif
 
 #ifndef TINTO_ADDRESS_SANITIZER
-// The child keeps its address space just large enough for the picture it holds, so the
-// encoder's buffer of the same size cannot be had.
-int save_with_little_memory(const char *format, const std::string &out) {
-  Picture big = noisy(3000, 3000);  // 27 MB of pixels
+// Saves `picture` in a child whose address space is limited to what it uses before
+// the save plus `room` bytes, and returns the child's exit status: 0 saved, 1 failed
+// with a reason (put in *reason when given), 2 failed without one, 4 an exception
+// escaped the save.
+int save_with_room(GdkPixbuf *picture, const char *format, const std::string &out, rlim_t room,
+                   std::string *reason = nullptr) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return 3;
   const pid_t pid = fork();
   if (pid == 0) {
+    close(pipe_fds[0]);
     long pages = 0;
     FILE *f = fopen("/proc/self/statm", "r");
     if (!f || fscanf(f, "%ld", &pages) != 1) _exit(3);
     fclose(f);
     const rlim_t now = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
-    struct rlimit limit = {now + (8 << 20), now + (8 << 20)};
+    struct rlimit limit = {now + room, now + room};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
     std::string error;
     try {
-      const bool ok = image_save_whole(big.get(), out.c_str(), format, &error);
+      const bool ok = image_save_whole(picture, out.c_str(), format, &error);
+      if (write(pipe_fds[1], error.data(), error.size()) != static_cast<ssize_t>(error.size())) _exit(3);
       _exit(ok ? 0 : error.empty() ? 2 : 1);
     } catch (...) {
       _exit(4);  // escaped the save: in the program nothing catches it, and it aborts
     }
   }
+  close(pipe_fds[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  if (reason) *reason = said;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The child keeps its address space just large enough for the picture it holds, so the
+// encoder's buffer of the same size cannot be had.
+int save_with_little_memory(const char *format, const std::string &out) {
+  Picture big = noisy(3000, 3000);  // 27 MB of pixels
+  return save_with_room(big.get(), format, out, 8 << 20);
 }
 
 TEST(SaveLimits, AnEncoderOutOfMemoryFailsTheSaveAndKeepsTheOldFile) {
@@ -83,6 +105,35 @@ TEST(SaveLimits, AnEncoderOutOfMemoryFailsTheSaveAndKeepsTheOldFile) {
     ASSERT_TRUE(g_file_get_contents(out.c_str(), &contents, nullptr, nullptr));
     EXPECT_STREQ(contents, "old") << format;
     g_free(contents);
+  }
+}
+
+// Saving a PNG of a megapixel shares the work over cores; the threads that do it must
+// fit in a small address space. About 10 MB beyond what the program holds are enough
+// for this picture's buffers; each room tested leaves a few megabytes to spare, and is
+// one that threads with the usual stack of 8 MB exhaust (a worker started with the last
+// 8 MB leaves too little for the buffers).
+TEST(SaveLimits, APngSavesOnAllCoresInASmallAddressSpace) {
+  Picture pic = noisy(1201, 877);
+  const std::string out = tmp_path("small_address_space.png");
+  for (int mb : {14, 22, 30, 38}) {
+    std::string reason;
+    EXPECT_EQ(save_with_room(pic.get(), "png", out, static_cast<rlim_t>(mb) << 20, &reason), 0)
+        << mb << " MB: " << reason;
+    gchar *contents = nullptr;
+    gsize length = 0;
+    ASSERT_TRUE(g_file_get_contents(out.c_str(), &contents, &length, nullptr));
+    EXPECT_GT(length, 8u);
+    EXPECT_EQ(memcmp(contents, "\x89PNG", 4), 0);
+    g_free(contents);
+    g_unlink(out.c_str());
+  }
+  // With less room than the buffers need, zlib's own allocations fail too: the save
+  // says that memory ran out, as when the encoder's buffers cannot be had.
+  for (int mb = 2; mb <= 8; mb += 2) {
+    std::string reason;
+    if (save_with_room(pic.get(), "png", out, static_cast<rlim_t>(mb) << 20, &reason) == 0) continue;
+    EXPECT_EQ(reason, "not enough memory to encode the picture") << mb << " MB";
   }
 }
 #endif

@@ -159,11 +159,15 @@ struct Piece {
   std::string data;
   uLong adler = 1;
   bool ok = false;
+  bool out_of_memory = false;  // failed for want of memory, not of the data
 };
 
 void deflate_piece(const unsigned char *filtered, Piece *piece, bool last, int strategy) try {
   z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, strategy) != Z_OK) return;
+  if (const int r = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, strategy); r != Z_OK) {
+    piece->out_of_memory = r == Z_MEM_ERROR;
+    return;
+  }
   const size_t dict_begin = piece->begin > 32768 ? piece->begin - 32768 : 0;
   if (piece->begin > dict_begin &&
       deflateSetDictionary(&z, filtered + dict_begin, static_cast<uInt>(piece->begin - dict_begin)) != Z_OK) {
@@ -190,9 +194,11 @@ void deflate_piece(const unsigned char *filtered, Piece *piece, bool last, int s
   deflateEnd(&z);
   piece->adler = adler32_z(1, filtered + piece->begin, len);
   piece->ok = done && left == 0;
+  piece->out_of_memory = r == Z_MEM_ERROR;
 } catch (const std::bad_alloc &) {
   // Runs on a worker thread, where an escaping exception would end the program.
   piece->ok = false;
+  piece->out_of_memory = true;
 }
 
 void put_be32(std::string *s, guint32 v) {
@@ -259,7 +265,7 @@ bool png_encode(const GdkPixbuf *pb, std::string *out, std::string *error) {
   size_t stream_size = 6;
   for (const Piece &p : pieces) {
     if (!p.ok) {
-      if (error) *error = "PNG compression failed";
+      if (error) *error = p.out_of_memory ? "not enough memory to encode the picture" : "PNG compression failed";
       return false;
     }
     adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.end - p.begin));
