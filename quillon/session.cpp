@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "classbrowser.h"
 #include "config_store.h"
 #include "editor.h"
 #include "main_window.h"
@@ -65,6 +66,10 @@ void session_reopen() {
   }
 
   gint page = -1;  // the last page, unless a marked tab opens
+  // The class browser reads the files once, after the last tab: its update handles
+  // the window's events, and a Quit among them must find every tab of the session
+  // open, or the session it writes would lose the rest.
+  classbrowser_hold_updates();
   for (const SessionEntry &entry : entries) {
     if (entry.help) {
       // A topic without a manual page makes no tab: the line is dropped.
@@ -78,6 +83,7 @@ void session_reopen() {
   }
   gtk_notebook_set_current_page(GTK_NOTEBOOK(main_window.notebook), page);
   g_remove(path.c_str());
+  classbrowser_release_updates();
 }
 
 void main_window_update_reopen_menu() {

@@ -654,7 +654,6 @@ gint tab_create_new(gint kind, GString *name) {
       else
         tab_note_disk_state(editor);
       tab_check_language(editor);
-      classbrowser_update();
       editor->untitled = 0;
     } else {
       editor->file_fullname = g_string_new("Untitled");
@@ -677,6 +676,9 @@ gint tab_create_new(gint kind, GString *name) {
   }
   editor->saved = 1;
   update_app_title();
+  // Last, once the tab is whole: the update handles the window's events, and a Quit
+  // among them saves the session and closes every tab, this one included.
+  if (full_name && kind != KIND_HELP) classbrowser_update();
   return 1;
 }
 
