@@ -88,9 +88,26 @@ void toolbar_add_space(GtkToolbar *toolbar) {
   gtk_toolbar_insert(toolbar, space, -1);
 }
 
-void toolbar_add_widget(GtkToolbar *toolbar, GtkWidget *widget) {
+void focus_toolbar_entry(GtkWidget *entry, GtkWidget *label);
+
+void focus_entry_from_overflow(GtkMenuItem *, gpointer entry) {
+  GtkWidget *label = entry == main_window.goto_entry ? main_window.goto_label : main_window.search_label;
+  focus_toolbar_entry(GTK_WIDGET(entry), label);
+}
+
+// Adds a label and its entry to the toolbar as one item, so that when the toolbar is
+// too narrow they go into its overflow together, never a label without its entry.
+// The overflow menu lists the pair by its label; choosing it shows the entry.
+void toolbar_add_labelled_entry(GtkToolbar *toolbar, GtkWidget *label, GtkWidget *entry) {
   GtkToolItem *holder = gtk_tool_item_new();
-  gtk_container_add(GTK_CONTAINER(holder), widget);
+  GtkWidget *pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_box_pack_start(GTK_BOX(pair), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(pair), entry, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(holder), pair);
+  g_autofree gchar *name = g_strstrip(g_strdup(gtk_label_get_text(GTK_LABEL(label))));
+  GtkWidget *proxy = gtk_menu_item_new_with_label(name);
+  g_signal_connect(proxy, "activate", G_CALLBACK(focus_entry_from_overflow), entry);
+  gtk_tool_item_set_proxy_menu_item(holder, "quillon-entry", proxy);
   gtk_toolbar_insert(toolbar, holder, -1);
 }
 
@@ -121,7 +138,6 @@ GtkWidget *create_search_toolbar() {
   GtkToolbar *bar = GTK_TOOLBAR(toolbar);
 
   main_window.search_label = gtk_label_new(_("Search for: "));
-  toolbar_add_widget(bar, main_window.search_label);
   main_window.search_entry = gtk_entry_new();
   gtk_widget_set_tooltip_text(main_window.search_entry, _("Incremental search"));
   g_signal_connect_after(main_window.search_entry, "insert_text", G_CALLBACK(inc_search_typed),
@@ -130,19 +146,18 @@ GtkWidget *create_search_toolbar() {
                          G_CALLBACK(inc_search_key_release_event), nullptr);
   g_signal_connect_after(main_window.search_entry, "activate", G_CALLBACK(inc_search_activate),
                          nullptr);
-  toolbar_add_widget(bar, main_window.search_entry);
+  toolbar_add_labelled_entry(bar, main_window.search_label, main_window.search_entry);
 
   toolbar_add_space(bar);
 
   main_window.goto_label = gtk_label_new(_("Go to line: "));
-  toolbar_add_widget(bar, main_window.goto_label);
   main_window.goto_entry = gtk_entry_new();
   gtk_entry_set_max_length(GTK_ENTRY(main_window.goto_entry), 6);
   gtk_entry_set_width_chars(GTK_ENTRY(main_window.goto_entry), 7);
   gtk_widget_set_tooltip_text(main_window.goto_entry, _("Go to line"));
   g_signal_connect_after(main_window.goto_entry, "activate", G_CALLBACK(goto_line_activate),
                          nullptr);
-  toolbar_add_widget(bar, main_window.goto_entry);
+  toolbar_add_labelled_entry(bar, main_window.goto_label, main_window.goto_entry);
   return toolbar;
 }
 
@@ -176,23 +191,31 @@ gboolean shortcut_next_page() {
 // Gives the keyboard focus to an entry of the search toolbar. A toolbar too narrow
 // for its items hides the last ones in its overflow menu, where an entry cannot take
 // the focus: the entry is then shown in a small popover under the toolbar for as
-// long as it is used, and goes back to its place when the popover closes.
-void entry_back_to_toolbar(GtkPopover *popover, gpointer item) {
+// long as it is used, and goes back to its place (the end of the box it shares with
+// its label) when the popover closes.
+gboolean destroy_popover(gpointer popover) {
+  gtk_widget_destroy(GTK_WIDGET(popover));
+  return G_SOURCE_REMOVE;
+}
+
+void entry_back_to_toolbar(GtkPopover *popover, gpointer home) {
   GtkWidget *box = gtk_bin_get_child(GTK_BIN(popover));
   GList *children = gtk_container_get_children(GTK_CONTAINER(box));
   GtkWidget *entry = GTK_WIDGET(g_list_last(children)->data);
   g_list_free(children);
   g_object_ref(entry);
   gtk_container_remove(GTK_CONTAINER(box), entry);
-  gtk_container_add(GTK_CONTAINER(item), entry);
+  gtk_container_add(GTK_CONTAINER(home), entry);
   g_object_unref(entry);
-  gtk_widget_destroy(GTK_WIDGET(popover));
+  // The popover still works through its own closing once this signal returns.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, destroy_popover, g_object_ref(popover), g_object_unref);
 }
 
 void popdown_after_activate(GtkEntry *, gpointer popover) { gtk_popover_popdown(GTK_POPOVER(popover)); }
 
 void focus_toolbar_entry(GtkWidget *entry, GtkWidget *label) {
-  GtkWidget *item = gtk_widget_get_parent(entry);
+  GtkWidget *home = gtk_widget_get_parent(entry);
+  GtkWidget *item = home ? gtk_widget_get_parent(home) : nullptr;
   GtkWidget *toolbar = item ? gtk_widget_get_parent(item) : nullptr;
   if (gtk_widget_get_mapped(entry) || !GTK_IS_TOOL_ITEM(item) || !toolbar ||
       !gtk_widget_get_mapped(toolbar)) {
@@ -205,11 +228,11 @@ void focus_toolbar_entry(GtkWidget *entry, GtkWidget *label) {
   gtk_container_set_border_width(GTK_CONTAINER(box), 4);
   gtk_box_pack_start(GTK_BOX(box), gtk_label_new(gtk_label_get_text(GTK_LABEL(label))), FALSE, FALSE, 0);
   g_object_ref(entry);
-  gtk_container_remove(GTK_CONTAINER(item), entry);
+  gtk_container_remove(GTK_CONTAINER(home), entry);
   gtk_box_pack_start(GTK_BOX(box), entry, TRUE, TRUE, 0);
   g_object_unref(entry);
   gtk_container_add(GTK_CONTAINER(popover), box);
-  g_signal_connect(popover, "closed", G_CALLBACK(entry_back_to_toolbar), item);
+  g_signal_connect(popover, "closed", G_CALLBACK(entry_back_to_toolbar), home);
   // Go to line is done once it is activated; the search goes on until Escape or a click elsewhere.
   if (entry == main_window.goto_entry)
     g_signal_connect_object(entry, "activate", G_CALLBACK(popdown_after_activate), popover,
@@ -378,8 +401,12 @@ void main_window_create() {
 void main_window_create_panes() {
   main_window.main_vertical_pane = gtk_paned_new(GTK_ORIENTATION_VERTICAL);
   main_window.main_horizontal_pane = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
+  // A pane gives a child that may shrink less room than its minimum but still lays
+  // it out at that minimum, so the part beyond its share is cut off. The browser and
+  // the tabs above the syntax-check output therefore keep their minimum height, which
+  // also counts in the window's own smallest size.
   gtk_paned_pack1(GTK_PANED(main_window.main_vertical_pane), main_window.main_horizontal_pane,
-                  FALSE, TRUE);
+                  FALSE, FALSE);
 }
 
 void main_window_fill_panes() {
@@ -439,11 +466,14 @@ void main_window_fill_panes() {
   gtk_label_set_ellipsize(GTK_LABEL(main_window.classbrowser_label), PANGO_ELLIPSIZE_MIDDLE);
   gtk_box_pack_start(GTK_BOX(label_box), main_window.classbrowser_label, FALSE, FALSE, 4);
 
-  // The notebook of document tabs on the right.
+  // The notebook of document tabs on the right. It asks for no size of its own: at
+  // the default 400 x 400 a 400-pixel minimum beside the class browser made it run
+  // past the window's right edge, cutting wrapped lines off there. It keeps its own
+  // minimum (the tab row), the divider stopping short of it, so at any window size
+  // the editing area lies inside the window and lines wrap at its visible edge.
   main_window.notebook = gtk_notebook_new();
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(main_window.notebook), TRUE);
-  gtk_widget_set_size_request(main_window.notebook, 400, 400);
-  gtk_paned_pack2(GTK_PANED(main_window.main_horizontal_pane), main_window.notebook, TRUE, TRUE);
+  gtk_paned_pack2(GTK_PANED(main_window.main_horizontal_pane), main_window.notebook, TRUE, FALSE);
   g_signal_connect(main_window.notebook, "switch_page", G_CALLBACK(on_notebook_switch_page),
                    nullptr);
 

@@ -3,10 +3,11 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
-#include "classbrowser.h"
 #include "config_store.h"
 #include "editor.h"
 #include "main_window.h"
@@ -52,6 +53,23 @@ static gint page_of(const Editor *editor) {
   return page ? gtk_notebook_page_num(GTK_NOTEBOOK(main_window.notebook), page) : -1;
 }
 
+// After a Quit given while the session was reopened: the entries from |from| on had
+// no tab yet, so the session the Quit wrote lacks them. They go back after its lines,
+// and a mark among them stays (the tab current at the Quit was only the last one
+// reopened by then).
+static void keep_entries_not_reopened(const std::string &path, const std::vector<SessionEntry> &entries,
+                                      size_t from) {
+  if (!preferences.save_session) return;
+  std::vector<SessionEntry> kept;
+  if (session_file_read(path, &kept) == SessionReadResult::unreadable) return;
+  const bool mark_later = std::any_of(entries.begin() + std::ptrdiff_t(from), entries.end(),
+                                      [](const SessionEntry &entry) { return entry.current; });
+  if (mark_later)
+    for (SessionEntry &entry : kept) entry.current = false;
+  kept.insert(kept.end(), entries.begin() + std::ptrdiff_t(from), entries.end());
+  if (!session_file_write(path, kept)) printf("ERROR: cannot save session to %s\n", path.c_str());
+}
+
 void session_reopen() {
   const std::string path = session_file_path();
   std::vector<SessionEntry> entries;
@@ -66,11 +84,15 @@ void session_reopen() {
   }
 
   gint page = -1;  // the last page, unless a marked tab opens
-  // The class browser reads the files once, after the last tab: its update handles
-  // the window's events, and a Quit among them must find every tab of the session
-  // open, or the session it writes would lose the rest.
-  classbrowser_hold_updates();
-  for (const SessionEntry &entry : entries) {
+  size_t next = 0;
+  for (; next < entries.size(); ++next) {
+    // A Quit handled while a tab was opened (a class-browser update handles the
+    // window's events) has closed the tabs and written them to the session.
+    if (main_window_quitting()) {
+      keep_entries_not_reopened(path, entries, next);
+      return;
+    }
+    const SessionEntry &entry = entries[next];
     if (entry.help) {
       // A topic without a manual page makes no tab: the line is dropped.
       GString *topic = g_string_new(entry.text.c_str());
@@ -83,7 +105,6 @@ void session_reopen() {
   }
   gtk_notebook_set_current_page(GTK_NOTEBOOK(main_window.notebook), page);
   g_remove(path.c_str());
-  classbrowser_release_updates();
 }
 
 void main_window_update_reopen_menu() {

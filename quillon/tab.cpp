@@ -676,9 +676,9 @@ gint tab_create_new(gint kind, GString *name) {
   }
   editor->saved = 1;
   update_app_title();
-  // Last, once the tab is whole: the update handles the window's events, and a Quit
-  // among them saves the session and closes every tab, this one included.
-  if (full_name && kind != KIND_HELP) classbrowser_update();
+  // Last, once the tab is whole: the update handles the window's events while it
+  // reads the files, and one of them may close this tab or quit.
+  if (kind != KIND_HELP && full_name) classbrowser_update();
   return 1;
 }
 

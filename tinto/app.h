@@ -131,10 +131,16 @@ GdkPixbuf *tinto_icon();
 
 // Shared between the window's own modules.
 void tinto_view_shown();                        // show the view again (after redraw_image)
-// Shows the view again after the picture changed in place at 100%: only `part` of
-// the picture (in its own coordinates; null for all of it) is drawn again, unless
-// something else was shown meanwhile or the view moved.
-void tinto_view_changed(const GdkRectangle *part);
+// Shows the view again after its pixels changed in place: only the `n_parts` parts
+// of the view (in its own coordinates; null for all of it) are drawn again, where
+// they show on the screen (also when scrolled), unless something else was shown
+// meanwhile or the view moved.
+void tinto_view_changed(const GdkRectangle *parts, size_t n_parts);
+// After only `parts` of the picture (in its own coordinates) changed in place while
+// the view is a zoomed copy of it: makes those parts of the copy again, with the
+// pixels a whole new copy would have, and draws them again (tinto_view_changed).
+// False, with nothing done, when the view is not a zoomed copy of the picture.
+bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts);
 void tinto_clip_window_to_screen(GtkWidget *toplevel);  // paint only its part on the screen
 void tinto_connect_drawing_area(GtkWidget *w);  // signals and event mask of the drawing area
 void tinto_resize_to_image();                   // window size for the displayed image

@@ -6,6 +6,7 @@
 #include <glib/gi18n.h>
 
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "utils.h"
@@ -44,13 +45,23 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
   // spread from the area to the whole picture.
   if (!work) g_warning("%s(%s): memory allocation failed", dispatcher, module);
 
+  const Operation *op = operation_find(family, name);
+  // The parts of the picture the operation may change, when it names them (the
+  // borders): only they are made again in a zoomed view and drawn again.
+  std::vector<GdkRectangle> parts;
+  const bool parts_named = op && op->changed_parts && work;
+  if (parts_named)
+    for (const ImageArea &a : op->changed_parts(gdk_pixbuf_get_width(work), gdk_pixbuf_get_height(work)))
+      parts.push_back({x + a.x, y + a.y, a.width, a.height});
   const double zoom = ii->zoom;
   // At 100% already the view needs no new copy now: it is made again when the
-  // zoom is restored after the recipe.
-  if (ii->zoom != 1.0 || ii->width != gdk_pixbuf_get_width(ii->pbuf) || ii->height != gdk_pixbuf_get_height(ii->pbuf))
+  // zoom is restored after the recipe. A zoomed view stays when only named parts of
+  // it are to be made again.
+  const bool zoomed_view = ii->view_pbuf && ii->view_pbuf != ii->pbuf && zoom != 1.0;
+  if (!(parts_named && zoomed_view) &&
+      (ii->zoom != 1.0 || ii->width != gdk_pixbuf_get_width(ii->pbuf) || ii->height != gdk_pixbuf_get_height(ii->pbuf)))
     view_zoom(nullptr, "100%");
 
-  const Operation *op = operation_find(family, name);
   if (!op) {
     g_warning("%s: FALIED(Internal error): %s", dispatcher, name);
     if (has_area && work) g_object_unref(work);
@@ -68,10 +79,17 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
   }
   g_object_unref(target);
 
-  if (zoom == 1.0 && ii->view_pbuf == ii->pbuf) {
-    // The view is the picture itself, changed in place: restoring the zoom would only
-    // copy it. It is shown as it is, drawn once with the selection band, and only the
-    // part that changed is drawn again. The window keeps its size unless it was
+  auto restore_zoom = [zoom] {
+    gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
+    view_zoom(nullptr, percent);
+    g_free(percent);
+  };
+  const bool view_is_picture = zoom == 1.0 && ii->view_pbuf == ii->pbuf;
+  if (view_is_picture || (parts_named && zoomed_view)) {
+    // The view is the picture itself, changed in place, or a zoomed copy of which
+    // only the named parts are made again: a whole new copy would cost more than the
+    // operation. It is shown as it is, drawn once with the selection band, and only
+    // the part that changed is drawn again. The window keeps its size unless it was
     // resized meanwhile; the meter is touched only when it shows something.
     if (progress_bar && gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)) != 0.0)
       gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), 0.0);
@@ -83,12 +101,16 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
         gtk_widget_get_allocated_height(drawing_area) != ii->height)
       tinto_resize_to_image();
     const GdkRectangle changed = {x, y, w, h};
-    tinto_view_changed(has_area ? &changed : nullptr);
+    if (!view_is_picture) {
+      if (!tinto_view_mend(parts.data(), parts.size())) restore_zoom();
+    } else if (parts_named) {
+      tinto_view_changed(parts.data(), parts.size());
+    } else {
+      tinto_view_changed(has_area ? &changed : nullptr, 1);
+    }
   } else {
     show_progress(ii->pbuf, 0.0);
-    gchar *percent = g_strdup_printf("%d", static_cast<int>(zoom * 100 + 0.5));
-    view_zoom(nullptr, percent);
-    g_free(percent);
+    restore_zoom();
     draw_clip_rect_area();
   }
   if (work) image_changed();

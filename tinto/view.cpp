@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "row_bands.h"
@@ -264,25 +265,75 @@ void tinto_view_shown() {
   queue_redraw();
 }
 
-void tinto_view_changed(const GdkRectangle *part) {
+void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
   ImageInfo *ii = get_image_info();
   const bool other_shown = shown_pbuf != nullptr;
   const int ox = ii->offset_x, oy = ii->offset_y;
   set_shown(nullptr);
   recentre();
   GdkRectangle on_screen;
-  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->scroll_x || ii->scroll_y || ii->drifting ||
-                     ii->drift_x || ii->drift_y;
+  const bool moved = ox != ii->offset_x || oy != ii->offset_y || ii->drifting || ii->drift_x || ii->drift_y;
   if (other_shown || moved || !visible_rect(&on_screen)) {
     queue_redraw();
     return;
   }
-  // A pixel around the part, for the selection band on its edge.
-  GdkRectangle changed = part ? GdkRectangle{ii->offset_x + part->x - 1, ii->offset_y + part->y - 1,
-                                             part->width + 2, part->height + 2}
-                              : GdkRectangle{ii->offset_x, ii->offset_y, ii->width, ii->height};
-  if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
-    gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+  const GdkRectangle whole = {0, 0, ii->width, ii->height};
+  if (!parts) {
+    parts = &whole;
+    n_parts = 1;
+  }
+  // Scrolled, the view is drawn from the scrolled row and column on, wrapping around
+  // inside the image's place (see paint_scrolled): a part shows in up to four places.
+  const int sx = ii->width ? ((ii->scroll_x % ii->width) + ii->width) % ii->width : 0;
+  const int sy = ii->height ? ((ii->scroll_y % ii->height) + ii->height) % ii->height : 0;
+  const GdkRectangle place = {ii->offset_x, ii->offset_y, ii->width, ii->height};
+  for (size_t i = 0; i < n_parts; i++)
+    for (int ty = 0; ty < (sy ? 2 : 1); ty++)
+      for (int tx = 0; tx < (sx ? 2 : 1); tx++) {
+        const GdkRectangle &part = parts[i];
+        GdkRectangle shown = {ii->offset_x - sx + tx * ii->width + part.x, ii->offset_y - sy + ty * ii->height + part.y,
+                              part.width, part.height};
+        if (!gdk_rectangle_intersect(&shown, &place, &shown)) continue;
+        // A pixel around the part, for the selection band on its edge.
+        GdkRectangle changed = {shown.x - 1, shown.y - 1, shown.width + 2, shown.height + 2};
+        if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
+          gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+      }
+}
+
+bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts) {
+  ImageInfo *ii = get_image_info();
+  if (!ii->pbuf || !ii->view_pbuf || ii->view_pbuf == ii->pbuf) return false;
+  const int pw = gdk_pixbuf_get_width(ii->pbuf), ph = gdk_pixbuf_get_height(ii->pbuf);
+  const int vw = gdk_pixbuf_get_width(ii->view_pbuf), vh = gdk_pixbuf_get_height(ii->view_pbuf);
+  int w, h;
+  zoomed_size(static_cast<float>(ii->zoom), pw, ph, &w, &h);
+  if (w != vw || h != vh || ii->width != vw || ii->height != vh || pw <= 0 || ph <= 0 ||
+      gdk_pixbuf_get_n_channels(ii->view_pbuf) != gdk_pixbuf_get_n_channels(ii->pbuf) ||
+      gdk_pixbuf_get_has_alpha(ii->view_pbuf) != gdk_pixbuf_get_has_alpha(ii->pbuf))
+    return false;
+  // The same scale as the whole view's copy (gdk_pixbuf_scale_simple); every view
+  // pixel is filtered from the picture pixels around its own place, so a part of it
+  // made alone has the pixels the whole copy has. The filter reaches a little beyond
+  // the picture pixels of a part.
+  const double scale_x = static_cast<double>(vw) / pw, scale_y = static_cast<double>(vh) / ph;
+  const int reach = 2 + 2 * static_cast<int>(std::ceil(MAX(scale_x, scale_y)));
+  const GdkRectangle view = {0, 0, vw, vh};
+  std::vector<GdkRectangle> mended;
+  for (size_t i = 0; i < n_parts; i++) {
+    const GdkRectangle &p = parts[i];
+    const int x0 = static_cast<int>(std::floor(p.x * scale_x)) - reach;
+    const int y0 = static_cast<int>(std::floor(p.y * scale_y)) - reach;
+    const int x1 = static_cast<int>(std::ceil((p.x + p.width) * scale_x)) + reach;
+    const int y1 = static_cast<int>(std::ceil((p.y + p.height) * scale_y)) + reach;
+    GdkRectangle r = {x0, y0, x1 - x0, y1 - y0};
+    if (!gdk_rectangle_intersect(&r, &view, &r)) continue;
+    gdk_pixbuf_scale(ii->pbuf, ii->view_pbuf, r.x, r.y, r.width, r.height, 0.0, 0.0, scale_x, scale_y,
+                     GDK_INTERP_BILINEAR);
+    mended.push_back(r);
+  }
+  tinto_view_changed(mended.data(), mended.size());
+  return true;
 }
 
 void paint_drawing_area(cairo_t *cr, int aw, int ah) {

@@ -436,6 +436,9 @@ TEST_F(ClassBrowserTest, UpdateAskedForBetweenTwoFilesRunsAfterTheCurrentOne) {
   write_file(path("a.php"), "<?php\nfunction inA() {}\n");
   write_file(path("b.php"), "<?php\nfunction inB() {}\n");
   open(path("a.php"));
+  // The new tab's first drawing is done now: the update below handles events only
+  // for a few milliseconds at its start, which are then the idle handler's.
+  suite_test::drain_events();
 
   struct Probe {
     std::string late_file;

@@ -428,9 +428,11 @@ TEST(WindowPanes, LayoutStoresAndLabels) {
   EXPECT_FALSE(gtk_widget_get_visible(main_window.lint_scrolled_window));
 
   EXPECT_TRUE(gtk_notebook_get_scrollable(GTK_NOTEBOOK(main_window.notebook)));
+  // No fixed size of its own: a 400-pixel minimum beside the class browser would not
+  // fit the default 400 x 400 window (window_fit_test).
   gtk_widget_get_size_request(main_window.notebook, &width, &height);
-  EXPECT_EQ(400, width);
-  EXPECT_EQ(400, height);
+  EXPECT_EQ(-1, width);
+  EXPECT_EQ(-1, height);
 
   EXPECT_EQ(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), main_window.clipboard);
   EXPECT_TRUE(gtk_widget_get_visible(main_window.window));

@@ -286,15 +286,24 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
   Editor *editor = new_untitled_tab();
   ASSERT_NE(nullptr, editor);
   gtk_scintilla_set_text(sci(editor), "one\ntwo\nthree\n");
+  // Showing and closing the popovers draws no complaint from the toolkit.
+  const guint handler = g_log_set_handler(
+      "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+      [](const gchar *, GLogLevelFlags, const gchar *message, gpointer) { ADD_FAILURE() << message; },
+      nullptr);
   GtkWindow *window = GTK_WINDOW(main_window.window);
   gint old_width = 0, old_height = 0;
   gtk_window_get_size(window, &old_width, &old_height);
   gtk_window_resize(window, 400, 400);
-  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) <= 400; }));
-  suite_test::drain_events();
-  ASSERT_FALSE(gtk_widget_get_mapped(main_window.goto_entry)) << "the toolbar has room at 400 pixels";
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) == 400; }));
+  // The toolbar moves its last items into the overflow once it is laid out at that width.
+  ASSERT_TRUE(suite_test::iterate_until([&] { return !gtk_widget_get_mapped(main_window.goto_entry); }))
+      << "the toolbar has room at 400 pixels";
 
-  auto in_toolbar = [](GtkWidget *entry) { return GTK_IS_TOOL_ITEM(gtk_widget_get_parent(entry)); };
+  // Back in the box it shares with its label, in its tool item.
+  auto in_toolbar = [](GtkWidget *entry) {
+    return GTK_IS_TOOL_ITEM(gtk_widget_get_parent(gtk_widget_get_parent(entry)));
+  };
   struct Case {
     const char *what;
     guint key;
@@ -319,6 +328,19 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
     }
     EXPECT_TRUE(suite_test::iterate_until([&] { return in_toolbar(c.entry); }));
   }
+  // The overflow menu lists the entry by its label; choosing it shows the entry too.
+  GtkToolItem *goto_item = GTK_TOOL_ITEM(gtk_widget_get_ancestor(main_window.goto_entry, GTK_TYPE_TOOL_ITEM));
+  GtkWidget *proxy = gtk_tool_item_get_proxy_menu_item(goto_item, "quillon-entry");
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_STREQ("Go to line:", gtk_menu_item_get_label(GTK_MENU_ITEM(proxy)));
+  gtk_scintilla_grab_focus(sci(editor));
+  gtk_menu_item_activate(GTK_MENU_ITEM(proxy));
+  EXPECT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(main_window.goto_entry); }));
+  EXPECT_TRUE(gtk_widget_is_focus(main_window.goto_entry));
+  ASSERT_NE(gtk_widget_get_ancestor(main_window.goto_entry, GTK_TYPE_POPOVER), nullptr);
+  gtk_popover_popdown(GTK_POPOVER(gtk_widget_get_ancestor(main_window.goto_entry, GTK_TYPE_POPOVER)));
+  EXPECT_TRUE(suite_test::iterate_until([&] { return in_toolbar(main_window.goto_entry); }));
+
   // Narrower still, the search entry has no room either.
   gtk_window_resize(window, 150, 400);
   suite_test::iterate_until([&] { return !gtk_widget_get_mapped(main_window.search_entry); });
@@ -333,6 +355,7 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
 
   gtk_window_resize(window, old_width, old_height);
   suite_test::iterate_until([&] { return gtk_widget_get_allocated_width(main_window.window) >= old_width; });
+  g_log_remove_handler("Gtk", handler);
 }
 
 TEST_F(WindowShell, CtrlSpaceAfterArrowOffersMethodsOnlyInsidePhp) {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "arrange.h"
@@ -525,6 +528,63 @@ TEST_F(ArrangeTest, PatternedFramesMatchTheirRules) {
     run(c.name, pb.get());
     ref_patterned(want, c.pattern, c.period, {200, 10, 90});
     EXPECT_TRUE(shows(pb.get(), want)) << c.name << " " << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(ArrangeTest, EveryBorderChangesOnlyThePartsItNames) {
+  // The window draws only these parts again after a border: a pixel changed outside
+  // them would stay wrong on the screen. Sizes with a remainder to spread over the
+  // margins, thin ones, and one too small for the patterned frames.
+  const std::pair<int, int> sizes[] = {{401, 299}, {300, 47}, {61, 203}, {23, 19}};
+  int borders = 0;
+  for (const Operation *op : operation_list()) {
+    if (std::string(op->name).rfind("Border ", 0) != 0) continue;
+    borders++;
+    ASSERT_NE(op->changed_parts, nullptr) << op->name;
+    for (const auto &[w, h] : sizes) {
+      Picture pb = noisy(w, h, 5, w % 2 == 0);
+      Picture before = copy(pb.get());
+      EXPECT_EQ(op->apply(pb.get(), nullptr), pb.get()) << op->name;
+      std::vector<bool> named(static_cast<size_t>(w) * h, false);
+      for (const ImageArea &a : op->changed_parts(w, h)) {
+        ASSERT_TRUE(a.x >= 0 && a.y >= 0 && a.width > 0 && a.height > 0 && a.x + a.width <= w && a.y + a.height <= h)
+            << op->name << " " << w << "x" << h << ": " << a.x << "," << a.y << " " << a.width << "x" << a.height;
+        for (int r = a.y; r < a.y + a.height; r++)
+          for (int c = a.x; c < a.x + a.width; c++) named[static_cast<size_t>(r) * w + c] = true;
+      }
+      int outside = 0, changed_outside = 0;
+      for (int r = 0; r < h; r++)
+        for (int c = 0; c < w; c++) {
+          if (named[static_cast<size_t>(r) * w + c]) continue;
+          outside++;
+          if (std::memcmp(px(pb.get(), r, c), px(before.get(), r, c), gdk_pixbuf_get_n_channels(pb.get())) != 0)
+            changed_outside++;
+        }
+      EXPECT_EQ(changed_outside, 0) << op->name << " " << w << "x" << h;
+      // On a picture much larger than its frame the parts leave the middle out.
+      if (w == 401) {
+        EXPECT_GT(outside, w * h / 2) << op->name;
+      }
+    }
+  }
+  EXPECT_EQ(borders, 11);
+}
+
+TEST(EdgeBandParts, CutsTheBandsToThePictureAndLeavesOutEmptyOnes) {
+  struct Case {
+    int w, h, rows, columns;
+    std::vector<std::array<int, 4>> want;
+  } cases[] = {
+      {100, 50, 3, 4, {{0, 0, 100, 3}, {0, 47, 100, 3}, {0, 0, 4, 50}, {96, 0, 4, 50}}},
+      {10, 6, 9, 20, {{0, 0, 10, 6}, {0, 0, 10, 6}, {0, 0, 10, 6}, {0, 0, 10, 6}}},
+      {10, 6, 0, 2, {{0, 0, 2, 6}, {8, 0, 2, 6}}},
+      {10, 6, -1, 0, {}},
+      {0, 6, 3, 3, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::array<int, 4>> got;
+    for (const ImageArea &a : edge_band_parts(c.w, c.h, c.rows, c.columns)) got.push_back({a.x, a.y, a.width, a.height});
+    EXPECT_EQ(got, c.want) << c.w << "x" << c.h << " " << c.rows << "/" << c.columns;
   }
 }
 

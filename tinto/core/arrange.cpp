@@ -53,8 +53,10 @@ void border_settings_init() {
 void border_set_background(guchar *pixel) { put(pixel, bprop.background); }
 void border_set_wooden(guchar *pixel) { put(pixel, bprop.wooden); }
 
+int border_default_width(int width, int height) { return std::max(width, height) / 50; }
+
 int border_default_width(const GdkPixbuf *pbuf) {
-  return std::max(gdk_pixbuf_get_width(pbuf), gdk_pixbuf_get_height(pbuf)) / 50;
+  return border_default_width(gdk_pixbuf_get_width(pbuf), gdk_pixbuf_get_height(pbuf));
 }
 
 namespace {
@@ -284,23 +286,35 @@ void border_shade(GdkPixbuf *pbuf) {
     }
 }
 
+namespace {
+
+// The periods along the top and bottom (px) and the left and right (py) and the plain
+// margins (mx columns, my rows) of a frame of period a on a W x H picture: a whole
+// number of periods spread over each edge, or for a negative a, -a with a margin of
+// two. False when the picture cannot hold one period inside a margin of two pixels.
+bool buffer_frame_geometry(int W, int H, int a, int *px, int *py, int *mx, int *my) {
+  const int period = std::abs(a);
+  if (period == 0 || W - 4 < period || H - 4 < period) return false;
+  if (a >= 0) {
+    const int f = (W - 4) / a, g = (H - 4) / a;
+    *px = (W - 4) / f;
+    *py = (H - 4) / g;
+    *mx = (W - f * *px) / 2;
+    *my = (H - g * *py) / 2;
+  } else {
+    *px = *py = -a;
+    *mx = *my = 2;
+  }
+  return true;
+}
+
+}  // namespace
+
 void border_buffer_function(GdkPixbuf *pbuf, BorderPattern pattern, int a) {
   PixelView v(pbuf);
   const int W = v.width, H = v.height;
-  // The picture must hold at least one period inside a margin of two pixels.
-  const int period = std::abs(a);
-  if (period == 0 || W - 4 < period || H - 4 < period) return;
   int px, py, mx, my;
-  if (a >= 0) {
-    const int f = (W - 4) / a, g = (H - 4) / a;
-    px = (W - 4) / f;
-    py = (H - 4) / g;
-    mx = (W - f * px) / 2;
-    my = (H - g * py) / 2;
-  } else {
-    px = py = -a;
-    mx = my = 2;
-  }
+  if (!buffer_frame_geometry(W, H, a, &px, &py, &mx, &my)) return;
   // Bands deeper than the picture is wide are cut at its edge.
   auto paint = [&](int row, int col) {
     if (v.inside(row, col)) border_set_background(v.at(row, col));
@@ -394,6 +408,27 @@ void random_2(GdkPixbuf *w) { border_buffer_function(w, border_random, -6); }
 void jagged_1(GdkPixbuf *w) { border_buffer_function(w, border_jagged, 25); }
 void jagged_2(GdkPixbuf *w) { border_buffer_function(w, border_jagged, 10); }
 
+// The parts the borders change. A frame of width n reaches n pixels in, and the
+// transparent frame's shadow lines three more.
+std::vector<ImageArea> default_frame_parts(int W, int H) {
+  const int n = border_default_width(W, H);
+  return edge_band_parts(W, H, n, n);
+}
+std::vector<ImageArea> transparent_frame_parts(int W, int H) {
+  const int n = border_default_width(W, H) + 3;
+  return edge_band_parts(W, H, n, n);
+}
+// Wooden-2's widest frame is 25 pixels.
+std::vector<ImageArea> wooden_2_parts(int W, int H) { return edge_band_parts(W, H, 28, 28); }
+// A patterned frame reaches its plain margin and then as deep as its pattern goes
+// (`deepest`: ripple 1 at most 7, ripple 2 14, the random waves 20 - 8, jagged 5).
+template <int Period, int Deepest>
+std::vector<ImageArea> patterned_frame_parts(int W, int H) {
+  int px, py, mx, my;
+  if (!buffer_frame_geometry(W, H, Period, &px, &py, &mx, &my)) return {};
+  return edge_band_parts(W, H, my + Deepest, mx + Deepest);
+}
+
 constexpr Dispatcher A = Dispatcher::Arrange;
 
 const Operation arrange_operations[] = {
@@ -405,17 +440,17 @@ const Operation arrange_operations[] = {
     {"Corrugated_vertical", A, in_place<corrugated_vertical>},
     {"Mosaic", A, in_place<mosaic>},
     {"Puzzle", A, in_place<puzzle>},
-    {"Border Wooden-1", A, in_place<wooden_1>},
-    {"Border Wooden-2", A, in_place<wooden_2>},
-    {"Border Transparent", A, in_place<transparent>},
-    {"Border Gradation", A, in_place<border_gradation>},
-    {"Border Shade", A, in_place<border_shade>},
-    {"Border Ripple-1", A, in_place<ripple_1>},
-    {"Border Ripple-2", A, in_place<ripple_2>},
-    {"Border Random-1", A, in_place<random_1>},
-    {"Border Random-2", A, in_place<random_2>},
-    {"Border Jagged-1", A, in_place<jagged_1>},
-    {"Border Jagged-2", A, in_place<jagged_2>},
+    {"Border Wooden-1", A, in_place<wooden_1>, transparent_frame_parts},
+    {"Border Wooden-2", A, in_place<wooden_2>, wooden_2_parts},
+    {"Border Transparent", A, in_place<transparent>, transparent_frame_parts},
+    {"Border Gradation", A, in_place<border_gradation>, default_frame_parts},
+    {"Border Shade", A, in_place<border_shade>, default_frame_parts},
+    {"Border Ripple-1", A, in_place<ripple_1>, patterned_frame_parts<50, 7>},
+    {"Border Ripple-2", A, in_place<ripple_2>, patterned_frame_parts<40, 14>},
+    {"Border Random-1", A, in_place<random_1>, patterned_frame_parts<-3, 12>},
+    {"Border Random-2", A, in_place<random_2>, patterned_frame_parts<-6, 12>},
+    {"Border Jagged-1", A, in_place<jagged_1>, patterned_frame_parts<25, 5>},
+    {"Border Jagged-2", A, in_place<jagged_2>, patterned_frame_parts<10, 5>},
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ int corrugated_pattern_drift(int a, int b);
 
 // The default frame width of a picture: max(W, H) / 50.
 int border_default_width(const GdkPixbuf *pbuf);
+int border_default_width(int width, int height);
 
 // The arrangements of `arrange_exec`, for the registry.
 extern const OperationTable arrange_operation_table;

@@ -71,6 +71,22 @@ std::vector<const Operation *> operation_list() {
   return list;
 }
 
+std::vector<ImageArea> edge_band_parts(int width, int height, int rows, int columns) {
+  std::vector<ImageArea> parts;
+  if (width <= 0 || height <= 0) return parts;
+  rows = MIN(rows, height);
+  columns = MIN(columns, width);
+  if (rows > 0) {
+    parts.push_back({0, 0, width, rows});
+    parts.push_back({0, height - rows, width, rows});
+  }
+  if (columns > 0) {
+    parts.push_back({0, 0, columns, height});
+    parts.push_back({width - columns, 0, columns, height});
+  }
+  return parts;
+}
+
 const Exporter *exporter_find(const char *extension) {
   if (!extension) return nullptr;
   for (const Exporter *e = exporters; e->extension; e++)

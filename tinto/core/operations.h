@@ -91,11 +91,23 @@ inline void operation_stop_at_request(OperationContext *ctx) {
 // when the operation produced no result (the picture stays as it was).
 using OperationApply = GdkPixbuf *(*)(GdkPixbuf *work, OperationContext *ctx);
 
+// The parts of a width x height work picture that an operation may change, for an
+// operation that leaves the rest of every picture as it was (the borders change only
+// a band along the edges); parts may overlap. The window draws only these parts again.
+using OperationChangedParts = std::vector<ImageArea> (*)(int width, int height);
+
 struct Operation {
   const char *name;        // the operation name the menu entry passes
   Dispatcher dispatcher;   // which dispatcher runs it in the window
   OperationApply apply;
+  // Null when the operation may change any pixel.
+  OperationChangedParts changed_parts = nullptr;
 };
+
+// The four bands along the edges of a width x height picture, `rows` deep at the top
+// and the bottom and `columns` deep at the left and the right, cut to the picture;
+// no band of depth 0 or less.
+std::vector<ImageArea> edge_band_parts(int width, int height, int rows, int columns);
 
 struct OperationTable {
   const Operation *entries;

@@ -6,13 +6,16 @@
 #include <glib/gstdio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app.h"
+#include "arrange_exec.h"
 #include "dialogs.h"
 #include "filters.h"
+#include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "menus.h"
 #include "paint_fixtures.h"
@@ -623,6 +626,45 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
+// A mirror made in the picture's own pixels leaves the same picture installed: the
+// window must still have the picture's part drawn again, and draw the mirror there.
+TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
+  // Red 200 in the top left quarter, 40 elsewhere.
+  const std::string path = write_picture("mirror.png", 160, 120, [](int x, int y) {
+    return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
+  });
+  const struct {
+    const char *name;
+    int red_left_top, red_right_top, red_left_bottom;
+  } cases[] = {{"Flip Horizontal", 40, 200, 40}, {"Flip Vertical", 40, 40, 200}};
+  for (const auto &c : cases) {
+    load(path);
+    GdkPixbuf *before = get_pbuf();
+    process_exec(nullptr, c.name);
+    ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
+    // What waits to be drawn, in the coordinates of the area's window, is handed back
+    // to it after the look.
+    GdkWindow *window = gtk_widget_get_window(drawing_area);
+    cairo_region_t *pending = gdk_window_get_update_area(window);
+    GtkAllocation a{};
+    if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
+    const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
+    EXPECT_TRUE(pending && cairo_region_contains_rectangle(pending, &picture) == CAIRO_REGION_OVERLAP_IN)
+        << c.name << ": the picture is to be drawn again";
+    if (pending) {
+      gdk_window_invalidate_region(window, pending, TRUE);
+      cairo_region_destroy(pending);
+    }
+    settle();
+    Painted shown;
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    EXPECT_EQ(shown.red(ox + 20, oy + 20), c.red_left_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 20), c.red_right_top) << c.name;
+    EXPECT_EQ(shown.red(ox + 20, oy + 100), c.red_left_bottom) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 100), 40) << c.name;
+  }
+}
+
 TEST_F(Window, AWindowMovedPartlyOffTheScreenIsPaintedWhereTheScreenNowShowsIt) {
   // The window's place on the screen is kept between drawings: a move must renew it.
   GdkWindow *root = gdk_get_default_root_window();
@@ -1165,6 +1207,92 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
   Painted painted;
   EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), 155);
   EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+}
+
+TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
+  // Larger than the screen at 100%: there the bottom and right edges lie beyond it,
+  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  const int pw = MAX(1600, sw + 320), ph = MAX(1300, sh + 276);
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  const std::string path = write_picture("border-band.png", pw, ph, colour);
+  struct Case {
+    const char *op, *zoom;
+    int scroll;
+  } cases[] = {
+      {"Border Shade", "100%", 0}, {"Border Jagged-2", "100%", 0},  {"Border Shade", "50%", 0},
+      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " at " + c.zoom + " scrolled by " + std::to_string(c.scroll));
+    load(path);
+    if (std::string(c.zoom) != "100%") zoom_to(c.zoom);
+    if (c.scroll) tinto_scroll_by(c.scroll, c.scroll);
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the picture is drawn";
+    arrange_exec(nullptr, c.op);
+
+    // What waits to be drawn lies in the band along the edges, as deep as the
+    // operation's parts reach in the view, with the filter's and the band's margin.
+    const Operation *op = operation_find(Dispatcher::Arrange, c.op);
+    ASSERT_TRUE(op && op->changed_parts);
+    int depth = 0;
+    for (const ImageArea &a : op->changed_parts(pw, ph)) depth = MAX(depth, MIN(a.width, a.height));
+    const double z = static_cast<double>(mii()->width) / pw;
+    const int d = static_cast<int>(std::ceil(depth * z)) + 7;
+    const int x0 = mii()->offset_x, y0 = mii()->offset_y, x1 = x0 + mii()->width, y1 = y0 + mii()->height;
+    GdkWindow *win = gtk_widget_get_window(drawing_area);
+    cairo_region_t *pending = gdk_window_get_update_area(win);
+    if (c.scroll) {
+      EXPECT_TRUE(!pending || cairo_region_is_empty(pending)) << "no edge is on the screen";
+    } else {
+      ASSERT_NE(pending, nullptr) << "the band is queued for drawing";
+      for (int i = 0; i < cairo_region_num_rectangles(pending); i++) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(pending, i, &r);
+        const bool in_band = r.y + r.height <= y0 + d || r.y >= y1 - d || r.x + r.width <= x0 + d || r.x >= x1 - d;
+        EXPECT_TRUE(in_band) << r.x << "," << r.y << " " << r.width << "x" << r.height << " outside the band of " << d;
+      }
+    }
+    if (pending) {
+      gdk_window_invalidate_region(win, pending, TRUE);
+      cairo_region_destroy(pending);
+    }
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+    gdk_display_sync(gdk_display_get_default());
+
+    // The screen, read back from the X server, shows the new picture's pixels as a
+    // whole new view of it would show them.
+    GdkPixbuf *want = std::string(c.zoom) == "100%"
+                          ? GDK_PIXBUF(g_object_ref(mii()->pbuf))
+                          : gdk_pixbuf_scale_simple(mii()->pbuf, mii()->width, mii()->height, GDK_INTERP_BILINEAR);
+    int ax = 0, ay = 0;
+    gdk_window_get_origin(win, &ax, &ay);
+    if (!gtk_widget_get_has_window(drawing_area)) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(drawing_area, &a);
+      ax += a.x;
+      ay += a.y;
+    }
+    // The image's place on the screen.
+    const int sx0 = MAX(ax + x0, 0), sy0 = MAX(ay + y0, 0), sx1 = MIN(ax + x1, sw), sy1 = MIN(ay + y1, sh);
+    ASSERT_TRUE(sx1 > sx0 && sy1 > sy0);
+    GdkPixbuf *screen = gdk_pixbuf_get_from_window(root, sx0, sy0, sx1 - sx0, sy1 - sy0);
+    ASSERT_NE(screen, nullptr);
+    const int vw = mii()->width, vh = mii()->height;
+    int wrong = 0;
+    std::string first;
+    for (int y = sy0; y < sy1; y++)
+      for (int x = sx0; x < sx1; x++) {
+        const int vx = ((x - ax - x0 + c.scroll) % vw + vw) % vw, vy = ((y - ay - y0 + c.scroll) % vh + vh) % vh;
+        if (pixel(screen, x - sx0, y - sy0) != pixel(want, vx, vy) && wrong++ == 0)
+          first = "screen " + std::to_string(x) + "," + std::to_string(y) + " view " + std::to_string(vx) + "," +
+                  std::to_string(vy);
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    g_object_unref(screen);
+    g_object_unref(want);
+  }
 }
 
 TEST_F(Window, APictureOfMoreThanAMegapixelIsPaintedWithItsOwnPixels) {
