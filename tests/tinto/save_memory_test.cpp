@@ -38,17 +38,17 @@ TEST(SaveLimits, BmpSizesThatWrapTheHeaderAreRefused) {
   for (const Case &c : cases) EXPECT_EQ(bmp_size_fits(c.w, c.h), c.fits) << c.w << " x " << c.h;
 }
 
-// The address sanitizer reserves far more address space than it uses, so a limit on
-// the address space cannot stand for little memory under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define TINTO_ADDRESS_SANITIZER 1
+// The address and thread sanitizers reserve far more address space than they use, so
+// a limit on the address space cannot stand for little memory under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TINTO_SANITIZER_ADDRESS_SPACE 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TINTO_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TINTO_SANITIZER_ADDRESS_SPACE 1
 #endif
 #endif
 
-#ifndef TINTO_ADDRESS_SANITIZER
+#ifndef TINTO_SANITIZER_ADDRESS_SPACE
 // Saves `picture` in a child whose address space is limited to what it uses before
 // the save plus `room` bytes, and returns the child's exit status: 0 saved, 1 failed
 // with a reason (put in *reason when given), 2 failed without one, 4 an exception
