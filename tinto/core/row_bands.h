@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,14 +38,15 @@ void for_row_bands(int n, size_t pixels, F rows) {
     for (int b; (b = next.fetch_add(1)) < bands;) rows(edge(b), edge(b + 1));
   };
   std::vector<std::thread> workers;
-  // A thread that cannot be started (no memory for its stack) is simply missing: the
-  // others, and this one, take its bands.
-  for (int t = 1; t < threads; t++) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error &) {
-      break;
-    }
+  // A thread that cannot be started (no memory for its stack, std::system_error, or
+  // for its state, std::bad_alloc) is simply missing: the others, and this one, take
+  // its bands. The list has room for every worker before the first starts, so that
+  // adding one never has to grow it: a failure with workers running would otherwise
+  // leave them unjoined, which ends the program.
+  try {
+    workers.reserve(static_cast<size_t>(threads - 1));
+    for (int t = 1; t < threads; t++) workers.emplace_back(work);
+  } catch (const std::exception &) {
   }
   work();
   for (std::thread &t : workers) t.join();
