@@ -1229,7 +1229,8 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
 
 TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
   // Larger than the screen at 100%: there the bottom and right edges lie beyond it,
-  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows.
+  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows;
+  // at 200% every view pixel is filtered from picture pixels farther around it.
   GdkWindow *root = gdk_get_default_root_window();
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int pw = MAX(1600, sw + 320), ph = MAX(1300, sh + 276);
@@ -1240,7 +1241,7 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
     int scroll;
   } cases[] = {
       {"Border Shade", "100%", 0}, {"Border Jagged-2", "100%", 0},  {"Border Shade", "50%", 0},
-      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150},
+      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150}, {"Border Ripple-2", "200%", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.op) + " at " + c.zoom + " scrolled by " + std::to_string(c.scroll));
