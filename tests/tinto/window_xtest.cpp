@@ -186,6 +186,35 @@ std::array<int, 3> pixel(GdkPixbuf *pb, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
+// What `run` has the drawing area draw again, in the coordinates of the area's window:
+// the parts it painted meanwhile (an operation turns the main loop for its status,
+// and on a busy machine the next frame may come then) and what still waits to be
+// drawn, which is handed back to the area. The caller destroys the region.
+template <typename Run>
+cairo_region_t *queued_by(Run run) {
+  cairo_region_t *queued = cairo_region_create();
+  auto on_draw = +[](GtkWidget *w, cairo_t *cr, gpointer data) -> gboolean {
+    GdkRectangle r;
+    if (!gdk_cairo_get_clip_rectangle(cr, &r)) return FALSE;
+    GtkAllocation a{};
+    if (!gtk_widget_get_has_window(w)) gtk_widget_get_allocation(w, &a);
+    r.x += a.x;
+    r.y += a.y;
+    cairo_region_union_rectangle(static_cast<cairo_region_t *>(data), &r);
+    return FALSE;
+  };
+  const gulong id = g_signal_connect(drawing_area, "draw", G_CALLBACK(on_draw), queued);
+  run();
+  g_signal_handler_disconnect(drawing_area, id);
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  if (cairo_region_t *pending = gdk_window_get_update_area(win)) {
+    cairo_region_union(queued, pending);
+    gdk_window_invalidate_region(win, pending, TRUE);
+    cairo_region_destroy(pending);
+  }
+  return queued;
+}
+
 class Window : public fixture::AppWindowTest<answer_box> {
  protected:
   void SetUp() override {
@@ -640,21 +669,14 @@ TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
   for (const auto &c : cases) {
     load(path);
     GdkPixbuf *before = get_pbuf();
-    process_exec(nullptr, c.name);
+    cairo_region_t *queued = queued_by([&] { process_exec(nullptr, c.name); });
     ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
-    // What waits to be drawn, in the coordinates of the area's window, is handed back
-    // to it after the look.
-    GdkWindow *window = gtk_widget_get_window(drawing_area);
-    cairo_region_t *pending = gdk_window_get_update_area(window);
     GtkAllocation a{};
     if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
     const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
-    EXPECT_TRUE(pending && cairo_region_contains_rectangle(pending, &picture) == CAIRO_REGION_OVERLAP_IN)
+    EXPECT_EQ(cairo_region_contains_rectangle(queued, &picture), CAIRO_REGION_OVERLAP_IN)
         << c.name << ": the picture is to be drawn again";
-    if (pending) {
-      gdk_window_invalidate_region(window, pending, TRUE);
-      cairo_region_destroy(pending);
-    }
+    cairo_region_destroy(queued);
     settle();
     Painted shown;
     const int ox = mii()->offset_x, oy = mii()->offset_y;
@@ -1189,15 +1211,11 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
   Area a{};
   ASSERT_TRUE(clip(&a));
   ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
-  filter_exec(nullptr, "Reverse");
-  GdkWindow *win = gtk_widget_get_window(drawing_area);
-  cairo_region_t *pending = gdk_window_get_update_area(win);
-  ASSERT_NE(pending, nullptr) << "the result is queued for drawing";
+  cairo_region_t *queued = queued_by([] { filter_exec(nullptr, "Reverse"); });
+  ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is queued for drawing";
   cairo_rectangle_int_t e;
-  cairo_region_get_extents(pending, &e);
-  // Back where it was, so that the next frame draws it.
-  gdk_window_invalidate_region(win, pending, TRUE);
-  cairo_region_destroy(pending);
+  cairo_region_get_extents(queued, &e);
+  cairo_region_destroy(queued);
   // A pixel around the area for the selection band on its edge.
   EXPECT_GE(e.x, ox + a.x - 1);
   EXPECT_GE(e.y, oy + a.y - 1);
@@ -1211,7 +1229,8 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
 
 TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
   // Larger than the screen at 100%: there the bottom and right edges lie beyond it,
-  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows.
+  // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows;
+  // at 200% every view pixel is filtered from picture pixels farther around it.
   GdkWindow *root = gdk_get_default_root_window();
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int pw = MAX(1600, sw + 320), ph = MAX(1300, sh + 276);
@@ -1222,7 +1241,7 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
     int scroll;
   } cases[] = {
       {"Border Shade", "100%", 0}, {"Border Jagged-2", "100%", 0},  {"Border Shade", "50%", 0},
-      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150},
+      {"Border Random-1", "50%", 0}, {"Border Wooden-1", "100%", 150}, {"Border Ripple-2", "200%", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.op) + " at " + c.zoom + " scrolled by " + std::to_string(c.scroll));
@@ -1230,7 +1249,7 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
     if (std::string(c.zoom) != "100%") zoom_to(c.zoom);
     if (c.scroll) tinto_scroll_by(c.scroll, c.scroll);
     ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the picture is drawn";
-    arrange_exec(nullptr, c.op);
+    cairo_region_t *pending = queued_by([&] { arrange_exec(nullptr, c.op); });
 
     // What waits to be drawn lies in the band along the edges, as deep as the
     // operation's parts reach in the view, with the filter's and the band's margin.
@@ -1242,11 +1261,10 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
     const int d = static_cast<int>(std::ceil(depth * z)) + 7;
     const int x0 = mii()->offset_x, y0 = mii()->offset_y, x1 = x0 + mii()->width, y1 = y0 + mii()->height;
     GdkWindow *win = gtk_widget_get_window(drawing_area);
-    cairo_region_t *pending = gdk_window_get_update_area(win);
     if (c.scroll) {
-      EXPECT_TRUE(!pending || cairo_region_is_empty(pending)) << "no edge is on the screen";
+      EXPECT_TRUE(cairo_region_is_empty(pending)) << "no edge is on the screen";
     } else {
-      ASSERT_NE(pending, nullptr) << "the band is queued for drawing";
+      EXPECT_FALSE(cairo_region_is_empty(pending)) << "the band is queued for drawing";
       for (int i = 0; i < cairo_region_num_rectangles(pending); i++) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(pending, i, &r);
@@ -1254,10 +1272,7 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
         EXPECT_TRUE(in_band) << r.x << "," << r.y << " " << r.width << "x" << r.height << " outside the band of " << d;
       }
     }
-    if (pending) {
-      gdk_window_invalidate_region(win, pending, TRUE);
-      cairo_region_destroy(pending);
-    }
+    cairo_region_destroy(pending);
     ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
     gdk_display_sync(gdk_display_get_default());
 
