@@ -333,6 +333,9 @@ TEST_F(WindowShell, CtrlGAndCtrlIReachTheirEntriesAtEverySize) {
   GtkWidget *proxy = gtk_tool_item_get_proxy_menu_item(goto_item, "quillon-entry");
   ASSERT_NE(proxy, nullptr);
   EXPECT_STREQ("Go to line:", gtk_menu_item_get_label(GTK_MENU_ITEM(proxy)));
+  // The entry back in its item is shown until the toolbar lays itself out again and
+  // finds no room for it; the menu lists it only once it is in the overflow.
+  ASSERT_TRUE(suite_test::iterate_until([&] { return !gtk_widget_get_mapped(main_window.goto_entry); }));
   gtk_scintilla_grab_focus(sci(editor));
   gtk_menu_item_activate(GTK_MENU_ITEM(proxy));
   EXPECT_TRUE(suite_test::iterate_until([&] { return gtk_widget_get_mapped(main_window.goto_entry); }));
