@@ -255,7 +255,7 @@ void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   gdk_window_add_filter(win, forget_screen_origin_on_expose, nullptr);
   // A compositing manager keeps the whole window, on the screen or not: all of it is
   // painted then.
-  if (win && !gdk_screen_is_composited(gdk_window_get_screen(win)))
+  if (!gdk_screen_is_composited(gdk_window_get_screen(win)))
     gdk_window_set_invalidate_handler(win, clip_invalidation_to_screen);
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "png_paeth.h"
 #include "row_bands.h"
 
 namespace {
@@ -35,12 +36,6 @@ void put_le32(std::string *s, guint32 v) {
 struct GFreeDeleter {
   void operator()(void *p) const { g_free(p); }
 };
-
-inline int paeth(int a, int b, int c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  const int ab = pb < pa ? b : a;
-  return pc < (pb < pa ? pb : pa) ? c : ab;
-}
 
 // Undoes the PNG row filter of the filtered row `in` (n bytes, BPP bytes a pixel) into
 // `out` (which may be `in` itself), against the unfiltered row above `prev` (null for

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "png_paeth.h"
 #include "row_bands.h"
 
 namespace {
@@ -81,13 +82,6 @@ struct RowSource {
 // The cost of a filtered byte: its distance from 0 as a signed byte.
 inline unsigned cost(unsigned char v) { return v < 128 ? v : 256u - v; }
 
-inline unsigned char paeth_predictor(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
-  return static_cast<unsigned char>(pb <= pc ? b : c);
-}
-
 // Writes filter type `type` of `row` (n bytes, bpp bytes a pixel; `prev` the row
 // above, zeros for the first) into out and gives the sum of its costs, stopping
 // early once the sum passes `limit` (the row is then not chosen anyway).
@@ -111,7 +105,7 @@ size_t filter_row(int type, const unsigned char *row, const unsigned char *prev,
     case 4:
       for (size_t i = 0; i < head; i++) sum += cost(out[i] = static_cast<unsigned char>(row[i] - prev[i]));
       for (size_t i = bpp; i < n && sum <= limit; i++)
-        sum += cost(out[i] = static_cast<unsigned char>(row[i] - paeth_predictor(row[i - bpp], prev[i], prev[i - bpp])));
+        sum += cost(out[i] = static_cast<unsigned char>(row[i] - paeth(row[i - bpp], prev[i], prev[i - bpp])));
       break;
     default:
       for (size_t i = 0; i < n; i++) sum += cost(out[i] = row[i]);
