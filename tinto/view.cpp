@@ -67,8 +67,6 @@ bool rgb_rows_shuffled() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
 }
-#else
-bool rgb_rows_shuffled() { return false; }
 #endif
 
 void rgb_row_to_xrgb(const guchar *src, uint32_t *dst, int n) {
@@ -80,9 +78,6 @@ void rgb_row_to_xrgb(const guchar *src, uint32_t *dst, int n) {
 #endif
   for (int c = 0; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
 }
-
-// Below this many pixels the shuffled conversion runs on one core.
-constexpr size_t kShuffledAloneBelow = 4u << 20;
 
 // The part w x h at (x0, y0) of an 8-bit RGB picture, in the top left w x h of an
 // RGB24 surface to paint on `cr`: the same pixels gdk_cairo_set_source_pixbuf makes;
@@ -126,13 +121,9 @@ cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, i
         rgb_row_to_xrgb(in + static_cast<size_t>(y0 + r) * in_stride + static_cast<size_t>(x0 + part.x) * 3,
                         reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride) + part.x, part.width);
     };
-    // With the byte shuffle one core converts a screenful faster than starting the
-    // others would take.
-    const size_t pixels = static_cast<size_t>(part.width) * part.height;
-    if (rgb_rows_shuffled() && pixels < kShuffledAloneBelow)
-      rows(0, part.height);
-    else
-      for_row_bands(part.height, pixels, rows);
+    // Just after an operation the picture's rows are no longer in the cache: several
+    // cores fetch them faster than one.
+    for_row_bands(part.height, static_cast<size_t>(part.width) * part.height, rows);
   }
   cairo_surface_mark_dirty(opaque_surface);
   return opaque_surface;
