@@ -149,22 +149,26 @@ GdkPixbuf *install_copy(GdkPixbuf *src) {
   return pic;
 }
 
-TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
-  // Held by the record alone, the picture is mirrored in its own pixels, also from a
-  // zoomed view; held elsewhere too, or with alpha, a new picture is made, and the
-  // holder's picture is left as it was. Either way the window shows the same.
+TEST_F(EffectsWindow, MirroringOrTurningTheWholePictureShowsItAtFullZoom) {
+  // Held by the record alone, the picture is mirrored or turned by half in its own
+  // pixels, also from a zoomed view; held elsewhere too, or with alpha, a new picture
+  // is made, and the holder's picture is left as it was. Either way the window shows
+  // the same pixels as the new picture of the operation.
   const struct Case {
     const char *name;
-    int mode;
     const char *zoom;
     bool held, alpha, in_place;
   } cases[] = {
-      {"Flip Horizontal", 0, "100%", false, false, true},
-      {"Flip Horizontal", 0, "50%", false, false, true},
-      {"Flip Horizontal", 0, "100%", true, false, false},
-      {"Flip Horizontal", 0, "100%", false, true, false},
-      {"Flip Vertical", 1, "50%", false, false, true},
-      {"Flip Vertical", 1, "100%", true, false, false},
+      {"Flip Horizontal", "100%", false, false, true},
+      {"Flip Horizontal", "50%", false, false, true},
+      {"Flip Horizontal", "100%", true, false, false},
+      {"Flip Horizontal", "100%", false, true, false},
+      {"Flip Vertical", "50%", false, false, true},
+      {"Flip Vertical", "100%", true, false, false},
+      {"Rotate 180deg.", "100%", false, false, true},
+      {"Rotate 180deg.", "50%", false, false, true},
+      {"Rotate 180deg.", "100%", true, false, false},
+      {"Rotate 180deg.", "100%", false, true, false},
   };
   for (const Case &c : cases) {
     const std::string what =
@@ -176,7 +180,7 @@ TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
       settle();
     }
     Picture held(c.held ? GDK_PIXBUF(g_object_ref(before)) : nullptr);
-    Picture want(flip(src.get(), c.mode));
+    Picture want(geometry_apply(c.name, src.get(), nullptr));
     process_exec(nullptr, c.name);
     settle();
     EXPECT_EQ(get_pbuf() == before, c.in_place) << what;

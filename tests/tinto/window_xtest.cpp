@@ -655,22 +655,25 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
-// A mirror made in the picture's own pixels leaves the same picture installed: the
-// window must still have the picture's part drawn again, and draw the mirror there.
-TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
+// A mirror or half turn made in the picture's own pixels leaves the same picture
+// installed: the window must still have the picture's part drawn again, and draw the
+// changed picture there.
+TEST_F(Window, AMirrorOrTurnMadeInThePicturesOwnPixelsIsDrawnAgain) {
   // Red 200 in the top left quarter, 40 elsewhere.
   const std::string path = write_picture("mirror.png", 160, 120, [](int x, int y) {
     return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
   });
   const struct {
     const char *name;
-    int red_left_top, red_right_top, red_left_bottom;
-  } cases[] = {{"Flip Horizontal", 40, 200, 40}, {"Flip Vertical", 40, 40, 200}};
+    int red_left_top, red_right_top, red_left_bottom, red_right_bottom;
+  } cases[] = {{"Flip Horizontal", 40, 200, 40, 40},
+               {"Flip Vertical", 40, 40, 200, 40},
+               {"Rotate 180deg.", 40, 40, 40, 200}};
   for (const auto &c : cases) {
     load(path);
     GdkPixbuf *before = get_pbuf();
     cairo_region_t *queued = queued_by([&] { process_exec(nullptr, c.name); });
-    ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
+    ASSERT_EQ(get_pbuf(), before) << c.name << ": changed in its own pixels";
     GtkAllocation a{};
     if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
     const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
@@ -683,7 +686,7 @@ TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
     EXPECT_EQ(shown.red(ox + 20, oy + 20), c.red_left_top) << c.name;
     EXPECT_EQ(shown.red(ox + 140, oy + 20), c.red_right_top) << c.name;
     EXPECT_EQ(shown.red(ox + 20, oy + 100), c.red_left_bottom) << c.name;
-    EXPECT_EQ(shown.red(ox + 140, oy + 100), 40) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 100), c.red_right_bottom) << c.name;
   }
 }
 
