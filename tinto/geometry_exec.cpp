@@ -167,9 +167,12 @@ void process_exec(GtkMenuItem *, const char *name) {
   ImageInfo *ii = get_image_info();
   if (!ii->pbuf || ii->busy) return;
   ii->busy = 1;
-  menubar_hilite_control(2);
-  set_cursor(GDK_WATCH);
-  put_string_to_appbar_printf(_("%s: EXECUTING..."), name);
+  // The menus and the status text of the busy state are shown only if the main loop
+  // turns while the operation runs: a turn before it would only draw them, and the
+  // status bar, for a picture about to be replaced.
+  gchar *executing = g_strdup_printf(_("%s: EXECUTING..."), name);
+  tinto_busy_begin(executing);
+  g_free(executing);
 
   int x = 0, y = 0, w = 0, h = 0;
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
@@ -201,11 +204,11 @@ void process_exec(GtkMenuItem *, const char *name) {
   if (has_area && work) g_object_unref(work);
   if (result) g_object_unref(result);
 
-  put_string_to_appbar_printf(_("%s: DONE"), name);
-  set_cursor(GDK_TOP_LEFT_ARROW);
-  menubar_hilite_control(3);
   // Nothing changed when there was no result, so the picture keeps its mark.
   if (result || in_place) image_changed();
+  gchar *done = g_strdup_printf(_("%s: DONE"), name);
+  tinto_busy_end(done);
+  g_free(done);
   ii->busy = 0;
 }
 
