@@ -285,12 +285,11 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
   // which is the picture as it was; without anything to draw on, frames are skipped.
   const bool drawing = ctx && (ctx->progress || ctx->redraw);
   const Demonstration demo = {pixbuf, v, seq, reference.get(), ctx};
-  // A frame costs a pass over the whole picture: frames that would not be shown are
-  // not made, and the last one is made after all when it was among them, so that the
-  // picture always ends in the sorted state.
-  // Frames rewrite only what shows, which may move between frames (the window moved
-  // or resized): the last frame also rewrites every pixel an earlier one did, so that
-  // none is left from an unsorted state.
+  // A frame costs a pass over the part on the screen: frames that would not be shown
+  // are not made, and the last one is made after all when it was among them, so that
+  // the picture always ends in the sorted state. The part on the screen may move
+  // between frames (the window moved or resized): when the last frame did not cover
+  // every pixel an earlier one rewrote, one more puts them all back.
   bool skipped_last = false;
   double last_fraction = 0.0;
   ImageArea written = {0, 0, 0, 0}, last_written = {0, 0, 0, 0};
@@ -307,9 +306,9 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
   } else {
     alg->run(seq, static_cast<int>(n), frame);
   }
-  const bool all_sorted = last_written.x == written.x && last_written.y == written.y &&
+  const bool last_covered_all = last_written.x == written.x && last_written.y == written.y &&
                           last_written.width == written.width && last_written.height == written.height;
-  if (skipped_last || !all_sorted) games_still_in_progress(demo, last_fraction, written);
+  if (skipped_last || !last_covered_all) games_still_in_progress(demo, last_fraction, written);
   operation_progress(ctx, pixbuf, 0.0);
   return alg != nullptr;
 }
