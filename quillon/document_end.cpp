@@ -8,6 +8,11 @@ namespace {
 
 // The component's stream selection, as its selection-mode query answers it.
 constexpr gint kStreamSelection = 0;
+// A key of the component's key map: its code in the low 16 bits, its modifiers above.
+constexpr gint kComponentKeyEnd = 305;
+constexpr gint kComponentModShift = 1;
+constexpr gint kComponentModCtrl = 2;
+constexpr gint component_key(gint code, gint modifiers) { return code | (modifiers << 16); }
 // Paints after a move during which the caret is brought back into view: the lines
 // shown are laid out as they are painted, which can push the caret out of the view
 // that was placed before; each scroll shows lines laid out by the next paint.
@@ -73,19 +78,34 @@ bool left_to_component(GtkScintilla *scintilla) {
   return editor && editor->macro_recording;
 }
 
+// Runs after the component's own key handling, which has offered the key to the
+// input method first and, the keys being unmapped, passed it on.
 gboolean document_end_key_pressed(GtkWidget *, GdkEventKey *event, gpointer data) {
   GtkScintilla *scintilla = GTK_SCINTILLA(data);
   const int key = document_end_key(event);
-  if (key == 0 || left_to_component(scintilla)) return FALSE;
-  document_end_move(scintilla, key == 2);
+  if (key == 0) return FALSE;
+  const gboolean extend = key == 2;
+  if (!left_to_component(scintilla))
+    document_end_move(scintilla, extend);
+  else if (extend)
+    gtk_scintilla_document_end_extend(scintilla);
+  else
+    gtk_scintilla_document_end(scintilla);
   return TRUE;
 }
 
 }  // namespace
 
 void document_end_take_keys(GtkScintilla *scintilla) {
-  g_signal_connect(GTK_WIDGET(scintilla->scintilla), "key-press-event",
-                   G_CALLBACK(document_end_key_pressed), scintilla);
+  // The component's key map no longer sends the two keys to its own commands: an
+  // unmapped key goes on to the handlers connected after the component's, but only
+  // once the component has offered it to the input method, which keeps the keys
+  // while it composes text.
+  gtk_scintilla_assign_cmd_key(scintilla, component_key(kComponentKeyEnd, kComponentModCtrl), 0);
+  gtk_scintilla_assign_cmd_key(
+      scintilla, component_key(kComponentKeyEnd, kComponentModCtrl | kComponentModShift), 0);
+  g_signal_connect_after(GTK_WIDGET(scintilla->scintilla), "key-press-event",
+                         G_CALLBACK(document_end_key_pressed), scintilla);
 }
 
 void document_end_move(GtkScintilla *scintilla, gboolean extend) {

@@ -18,7 +18,8 @@
 
 // Lets the document-end keys pressed in `scintilla` be handled as above. For the
 // editing widget of a tab; keys reach the component's own widget, so the handler is
-// connected there.
+// connected there, after the component's own key handling: an input method that is
+// composing text keeps the keys, as it keeps them from the component's commands.
 void document_end_take_keys(GtkScintilla *scintilla);
 
 // Moves the caret to the end of the text (extending the selection from its anchor

@@ -9,6 +9,7 @@
 
 #include "editor_test_fixture.h"
 #include "key_events.h"
+#include "keyboard_macro.h"
 
 namespace {
 
@@ -132,6 +133,85 @@ TEST_F(DocumentEndTest, CtrlShiftEndSelectsFromTheAnchorToTheEndAsTheComponentDo
   key(editor, GDK_KEY_Up);
   EXPECT_EQ(gtk_scintilla_get_current_pos(scintilla), expected_after_up);
   EXPECT_NE(expected_after_up, length);
+}
+
+// Whether a window other than the main one is shown: the input method's text being
+// composed is shown in a window of its own beside the caret.
+bool other_window_shown() {
+  GList *windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList *item = windows; item; item = item->next)
+    shown = shown || (item->data != main_window.window && gtk_widget_get_visible(GTK_WIDGET(item->data)));
+  g_list_free(windows);
+  return shown;
+}
+
+TEST_F(DocumentEndTest, CtrlEndIsKeptByAnInputMethodComposingText) {
+  write_file(path("small.php"), wide_php(50));
+  Editor *editor = open_shown(path("small.php"));
+  ASSERT_NE(editor, nullptr);
+  GtkScintilla *scintilla = sci(editor);
+  GtkWidget *inner = GTK_WIDGET(scintilla->scintilla);
+  gtk_window_present(GTK_WINDOW(main_window.window));
+  gtk_widget_grab_focus(inner);
+  ASSERT_TRUE(suite_test::iterate_until([&] { return gtk_widget_has_focus(inner); }));
+  gtk_scintilla_goto_pos(scintilla, 10);
+  ASSERT_FALSE(other_window_shown());
+
+  // The toolkit's own input method starts composing a character by its code.
+  key(editor, GDK_KEY_U, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  ASSERT_TRUE(suite_test::iterate_until([] { return other_window_shown(); }))
+      << "no input method composing text";
+  key(editor, GDK_KEY_End, GDK_CONTROL_MASK);
+  key(editor, GDK_KEY_End, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  suite_test::drain_events();
+  EXPECT_EQ(gtk_scintilla_get_current_pos(scintilla), 10);
+  EXPECT_EQ(gtk_scintilla_get_anchor(scintilla), 10);
+
+  // Done composing, the key moves the caret again.
+  key(editor, GDK_KEY_Escape);
+  ASSERT_TRUE(suite_test::iterate_until([] { return !other_window_shown(); }));
+  key(editor, GDK_KEY_End, GDK_CONTROL_MASK);
+  EXPECT_EQ(gtk_scintilla_get_current_pos(scintilla), gtk_scintilla_get_length(scintilla));
+}
+
+// Where the keys are the component's own commands, they do what those commands do:
+// without wrapping, and while a macro is recorded (which records the command).
+TEST_F(DocumentEndTest, KeysLeftToTheComponentStillMoveAndAreRecorded) {
+  constexpr gint kDocumentEnd = 2318, kDocumentEndExtend = 2319;
+  const struct {
+    const char *name;
+    bool wrap;
+    bool record;
+    guint state;
+    gint command;
+  } cases[] = {
+      {"wrapping off", false, false, GDK_CONTROL_MASK, kDocumentEnd},
+      {"wrapping off, extending", false, false, GDK_CONTROL_MASK | GDK_SHIFT_MASK, kDocumentEndExtend},
+      {"recording", true, true, GDK_CONTROL_MASK, kDocumentEnd},
+      {"recording, extending", true, true, GDK_CONTROL_MASK | GDK_SHIFT_MASK, kDocumentEndExtend},
+  };
+  write_file(path("small.php"), wide_php(50));
+  Editor *editor = open_shown(path("small.php"));
+  ASSERT_NE(editor, nullptr);
+  GtkScintilla *scintilla = sci(editor);
+  const gint length = gtk_scintilla_get_length(scintilla);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    gtk_scintilla_set_wrap_mode(scintilla, c.wrap ? 1 : 0);
+    gtk_scintilla_set_sel(scintilla, 10, 20);
+    if (c.record) keyboard_macro_startstop(nullptr, nullptr);
+    ASSERT_EQ(editor->macro_recording, c.record ? 1 : 0);
+    key(editor, GDK_KEY_End, c.state);
+    if (c.record) keyboard_macro_startstop(nullptr, nullptr);
+    EXPECT_EQ(gtk_scintilla_get_current_pos(scintilla), length);
+    EXPECT_EQ(gtk_scintilla_get_anchor(scintilla), (c.state & GDK_SHIFT_MASK) ? 10 : length);
+    if (c.record) {
+      ASSERT_EQ(g_slist_length(editor->macro_events), 1u);
+      EXPECT_EQ(static_cast<MacroEvent *>(editor->macro_events->data)->message, c.command);
+    }
+  }
+  gtk_scintilla_set_wrap_mode(scintilla, 1);
 }
 
 }  // namespace
