@@ -1,6 +1,7 @@
 // Ctrl+End and Ctrl+Shift+End in a tab whose lines wrap (see the header).
 #include "document_end.h"
 
+#include "caret_follow.h"
 #include "editor.h"
 #include "tab.h"
 
@@ -13,48 +14,6 @@ constexpr gint kComponentKeyEnd = 305;
 constexpr gint kComponentModShift = 1;
 constexpr gint kComponentModCtrl = 2;
 constexpr gint component_key(gint code, gint modifiers) { return code | (modifiers << 16); }
-// Paints after a move during which the caret is brought back into view: the lines
-// shown are laid out as they are painted, which can push the caret out of the view
-// that was placed before; each scroll shows lines laid out by the next paint.
-constexpr gint kFollowPaints = 8;
-
-// How many more paints may bring the caret back into view (none when unset).
-const char *const kPaintsLeftKey = "quillon-document-end-paints-left";
-
-// Whether the caret's line is wholly within the lines the view shows.
-bool caret_in_view(GtkScintilla *scintilla) {
-  const gint caret = gtk_scintilla_get_current_pos(scintilla);
-  const gint height = gtk_scintilla_text_height(scintilla, gtk_scintilla_line_from_position(scintilla, caret));
-  const gint y = gtk_scintilla_point_y_from_position(scintilla, caret);
-  return height > 0 && y >= 0 && y / height < gtk_scintilla_lines_on_screen(scintilla);
-}
-
-void stop_following(GtkScintilla *scintilla);
-
-void caret_painted(GtkScintilla *scintilla, gpointer) {
-  const gint paints_left = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(scintilla), kPaintsLeftKey));
-  // Typing at the end keeps the caret on the last line; a caret moved off it (a key,
-  // a click) leaves the view to the user again.
-  const gint last_line = gtk_scintilla_get_line_count(scintilla) - 1;
-  const gint caret_line = gtk_scintilla_line_from_position(scintilla, gtk_scintilla_get_current_pos(scintilla));
-  if (paints_left <= 0 || caret_line != last_line || caret_in_view(scintilla)) {
-    stop_following(scintilla);
-    return;
-  }
-  g_object_set_data(G_OBJECT(scintilla), kPaintsLeftKey, GINT_TO_POINTER(paints_left - 1));
-  gtk_scintilla_scroll_caret(scintilla);
-}
-
-void stop_following(GtkScintilla *scintilla) {
-  g_signal_handlers_disconnect_by_func(scintilla, reinterpret_cast<gpointer>(caret_painted), nullptr);
-  g_object_set_data(G_OBJECT(scintilla), kPaintsLeftKey, nullptr);
-}
-
-void follow_caret(GtkScintilla *scintilla) {
-  stop_following(scintilla);
-  g_object_set_data(G_OBJECT(scintilla), kPaintsLeftKey, GINT_TO_POINTER(kFollowPaints));
-  g_signal_connect(scintilla, "painted", G_CALLBACK(caret_painted), nullptr);
-}
 
 // Which document-end command a key press is: 0 for none, 1 for Ctrl+End, 2 for
 // Ctrl+Shift+End (with no other modifier held).
@@ -120,5 +79,5 @@ void document_end_move(GtkScintilla *scintilla, gboolean extend) {
     gtk_scintilla_goto_pos(scintilla, end);
   // Up and Down then keep the column of the end, as after the component's command.
   gtk_scintilla_choose_caret_x(scintilla);
-  follow_caret(scintilla);
+  caret_follow_paints(scintilla, TRUE);
 }

@@ -1,8 +1,10 @@
 // Go to line (see the header).
 #include "goto_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "caret_follow.h"
 #include "editor.h"
 #include "main_window.h"
 #include "tab.h"
@@ -21,13 +23,33 @@ namespace {
 // line, and the wrapped heights of the lines above are known only once it has one.
 // For a moment after the move every new size of the widget (the first real one,
 // and those that follow as the window settles) brings the caret's line back into
-// view, laying out the lines before it.
+// view.
 constexpr gint64 kFollowSizeMicroseconds = 2 * G_USEC_PER_SEC;
 const char *const kFollowUntilKey = "quillon-scroll-caret-until";
+
+// Brings the caret's line into view as the component's line-visible command does
+// (a line outside the view goes to its middle), but from the line heights known so
+// far: that command first lays out every line before the caret's when their lines
+// wrap, which in a large file takes seconds. The lines shown are laid out as they are
+// painted, so the caret is followed over the next paints.
+void show_caret_line_from_known_heights(GtkScintilla *scintilla, gint line) {
+  const gint display_line = gtk_scintilla_visible_from_doc_line(scintilla, line);
+  const gint top = gtk_scintilla_get_first_visible_line(scintilla);
+  const gint shown = gtk_scintilla_lines_on_screen(scintilla);
+  if (display_line < top || display_line > top + shown - 1)
+    gtk_scintilla_line_scroll(scintilla, 0, std::max(display_line - shown / 2 + 1, 0) - top);
+  gtk_scintilla_scroll_caret(scintilla);
+  caret_follow_paints(scintilla, FALSE);
+}
 
 gboolean scroll_caret_idle(gpointer data) {
   GtkScintilla *scintilla = GTK_SCINTILLA(data);
   const gint line = gtk_scintilla_line_from_position(scintilla, gtk_scintilla_get_current_pos(scintilla));
+  // A line hidden in a fold is shown by the component's command, which opens the fold.
+  if (gtk_scintilla_get_wrap_mode(scintilla) != 0 && gtk_scintilla_get_line_visible(scintilla, line)) {
+    show_caret_line_from_known_heights(scintilla, line);
+    return G_SOURCE_REMOVE;
+  }
   gtk_scintilla_ensure_visible_enforce_policy(scintilla, line);
   gtk_scintilla_scroll_caret(scintilla);
   return G_SOURCE_REMOVE;

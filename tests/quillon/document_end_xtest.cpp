@@ -1,70 +1,26 @@
 // Ctrl+End in a large file whose lines wrap: the caret goes to the end and a key
 // typed right after lands there while the component is still wrapping the document
 // in idle time; the end is then shown coloured with the caret in view, and once the
-// document has wrapped the view is the component's own. Keys go to the editing
-// widget as the toolkit delivers them, so the test has an X server of its own.
+// document has wrapped the view is the component's own. An input method composing
+// text keeps the keys. Keys go to the editing widget as the toolkit delivers them, so
+// the test has an X server of its own.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "editor_test_fixture.h"
 #include "key_events.h"
 #include "keyboard_macro.h"
+#include "wrapped_file_fixture.h"
 
 namespace {
 
 using namespace editor_test;
 
-GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
-
 void key(Editor *editor, guint keyval, guint state = 0) {
   suite_test::send_key(GTK_WIDGET(sci(editor)->scintilla), keyval, state);
 }
 
-// Lines of PHP far wider than the tab, so that each one wraps into two display lines
-// at least: until every line is wrapped, the display line of the last line is less
-// than twice its number.
-std::string wide_php(int functions) {
-  std::string text = "<?php\n";
-  for (int i = 0; i < functions; ++i) {
-    const std::string n = std::to_string(i);
-    text += "function f" + n + "($alpha, $beta) { return $alpha * " + n +
-            " + $beta; } // the function number " + n + " of many, all of them alike\n";
-  }
-  return text;
-}
-
-gint last_line(Editor *editor) { return gtk_scintilla_get_line_count(sci(editor)) - 1; }
-
-bool all_wrapped(Editor *editor) {
-  return gtk_scintilla_visible_from_doc_line(sci(editor), last_line(editor)) >= 2 * last_line(editor);
-}
-
-// Whether the caret's line is wholly among the lines the view shows.
-bool caret_in_view(Editor *editor) {
-  GtkScintilla *scintilla = sci(editor);
-  const gint caret = gtk_scintilla_get_current_pos(scintilla);
-  const gint height = gtk_scintilla_text_height(scintilla, 0);
-  const gint y = gtk_scintilla_point_y_from_position(scintilla, caret);
-  return y >= 0 && y / height < gtk_scintilla_lines_on_screen(scintilla);
-}
-
-class DocumentEndTest : public EditorFolderTest {
- protected:
-  // Opens the file and waits until its tab has been drawn with the text.
-  Editor *open_shown(const std::string &name) {
-    Editor *editor = open(name);
-    if (!editor) return nullptr;
-    painted = 0;
-    g_signal_connect(editor->scintilla, "painted", G_CALLBACK(+[](GtkScintilla *, gpointer data) {
-                       ++*static_cast<int *>(data);
-                     }), &painted);
-    EXPECT_TRUE(suite_test::iterate_until([&] { return painted > 0; }));
-    return editor;
-  }
-
-  int painted = 0;
-};
+using DocumentEndTest = WrappedFileTest;
 
 TEST_F(DocumentEndTest, KeyAfterCtrlEndLandsBeforeTheWrapOfTheDocumentEnds) {
   ASSERT_EQ(preferences.linewrapping, 1) << "wrapping is the default";

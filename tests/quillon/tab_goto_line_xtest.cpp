@@ -5,14 +5,13 @@
 
 #include <string>
 
-#include "editor_test_fixture.h"
 #include "goto_line.h"
+#include "wrapped_file_fixture.h"
 
 namespace {
 
 using namespace editor_test;
 
-GtkScintilla *sci(Editor *editor) { return GTK_SCINTILLA(editor->scintilla); }
 gint caret(Editor *editor) { return gtk_scintilla_get_current_pos(sci(editor)); }
 gint caret_line(Editor *editor) { return gtk_scintilla_line_from_position(sci(editor), caret(editor)); }
 
@@ -110,6 +109,45 @@ TEST_F(GotoLineTest, LineAskedForWhileTheFileLoadsIsWhereTheLoadEnds) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(caret_line(editor), 10);
   EXPECT_NE(shorter, editor);
+}
+
+// Going to a line far into a large file whose lines wrap shows the line while the
+// component still lays out the document in idle time, not after laying out every line
+// before it.
+using GotoWrappedLineTest = WrappedFileTest;
+
+TEST_F(GotoWrappedLineTest, FarLineIsShownBeforeTheWrapOfTheDocumentEnds) {
+  write_file(path("big.php"), wide_php(40000));
+  Editor *editor = open_shown(path("big.php"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_FALSE(all_wrapped(editor)) << "the file is too small to show the order";
+
+  goto_line_int(39000);
+  EXPECT_EQ(caret_line(editor), 38999);
+  const int before = painted;
+  EXPECT_TRUE(suite_test::iterate_until([&] { return painted > before + 1 && caret_in_view(editor); }))
+      << "first line " << gtk_scintilla_get_first_visible_line(sci(editor));
+  EXPECT_FALSE(all_wrapped(editor));
+}
+
+// A line hidden in a folded block is shown with its fold opened.
+TEST_F(GotoWrappedLineTest, LineInAFoldedBlockIsShown) {
+  std::string text = "<?php\nfunction folded() {\n";
+  for (int i = 0; i < 50; ++i) text += "  $x = " + std::to_string(i) + ";\n";
+  text += "}\n" + wide_php(200).substr(6);
+  write_file(path("folds.php"), text);
+  Editor *editor = open_shown(path("folds.php"));
+  ASSERT_NE(editor, nullptr);
+  GtkScintilla *scintilla = sci(editor);
+  gtk_scintilla_colourise(scintilla, 0, -1);
+  gtk_scintilla_toggle_fold(scintilla, 1);
+  ASSERT_FALSE(gtk_scintilla_get_line_visible(scintilla, 30));
+
+  goto_line_int(31);
+  EXPECT_TRUE(suite_test::iterate_until([&] {
+    return gtk_scintilla_get_line_visible(scintilla, 30) && caret_in_view(editor);
+  }));
+  EXPECT_EQ(caret_line(editor), 30);
 }
 
 }  // namespace
