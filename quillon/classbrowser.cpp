@@ -77,13 +77,23 @@ class TreeMirror : public ClassBrowserView {
 
       std::vector<gint> parents;  // in order of first appearance
       std::unordered_map<gint, std::vector<const ClassBrowserFunction *>> by_parent;
+      // Functions of one class (or of none) come in runs: the group of the run's
+      // class is looked up once per run.
+      gint run_class = -1;
+      std::vector<const ClassBrowserFunction *> *group = nullptr;
       for (const NewRow &row : new_rows_) {
         if (!row.function_record) continue;  // gone, or a class placed above
-        gint parent = rows_.count(row.function_record->class_id) ? row.function_record->class_id : 0;
-        auto &group = by_parent[parent];
-        if (group.empty()) parents.push_back(parent);
-        group.push_back(row.function_record);
+        if (!group || row.function_record->class_id != run_class) {
+          run_class = row.function_record->class_id;
+          gint parent = rows_.count(run_class) ? run_class : 0;
+          group = &by_parent[parent];
+          if (group->empty()) parents.push_back(parent);
+        }
+        group->push_back(row.function_record);
       }
+      // The map of rows grows once, not in rehashes of all the rows already there
+      // while the new ones go in.
+      rows_.reserve(rows_.size() + new_rows_.size());
       // The waiting list is not needed any more; freed now, it does not add to the
       // store's rows at their most.
       std::vector<NewRow>().swap(new_rows_);
