@@ -129,7 +129,12 @@ std::string image_title() {
 }
 
 void tinto_refresh_title() {
-  if (app) gtk_window_set_title(GTK_WINDOW(app), image_title().c_str());
+  if (!app) return;
+  // Every operation refreshes the title, which after the first stays the same: each
+  // change is four properties sent to the X server and a notice to the window manager.
+  const std::string title = image_title();
+  if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(app)), title.c_str()) != 0)
+    gtk_window_set_title(GTK_WINDOW(app), title.c_str());
 }
 
 void image_changed() {

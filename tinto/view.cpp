@@ -1,5 +1,9 @@
 // The picture on screen: centring, painting with the selection band, zoom, the
 // rubber-band selection, cropping, dragging and wrap-around scrolling.
+#include <cairo-xlib.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <gdk/gdkx.h>
 #include <glib/gi18n.h>
 
@@ -22,6 +26,11 @@ int drag_pointer_x = 0, drag_pointer_y = 0;
 
 void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y);
 
+// Pictures painted through the kept opaque surface: they cover their place whole.
+bool picture_is_opaque(GdkPixbuf *pb) {
+  return gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8;
+}
+
 void paint_picture(cairo_t *cr, GdkPixbuf *pb, int x, int y) { paint_visible_part(cr, pb, x, y); }
 
 void queue_visible_redraw();
@@ -37,11 +46,47 @@ void queue_redraw() { queue_visible_redraw(); }
 cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
+// Converts one row of `n` 8-bit RGB pixels into the X server's 32-bit pixels
+// (0xffRRGGBB, as cairo's RGB24 keeps them). With the processor's byte shuffle, four
+// pixels a step: their twelve bytes spread over four words, the top byte set.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) void rgb_row_to_xrgb_shuffled(const guchar *src, uint32_t *dst, int n) {
+  const __m128i spread = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  int c = 0;
+  // Each load reads sixteen bytes, into the sixth pixel on: only while that pixel is
+  // still in the row.
+  for (; c + 5 < n; c += 4, src += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + c), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+  }
+  for (; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+}
+
+bool rgb_rows_shuffled() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+void rgb_row_to_xrgb(const guchar *src, uint32_t *dst, int n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (rgb_rows_shuffled()) {
+    rgb_row_to_xrgb_shuffled(src, dst, n);
+    return;
+  }
+#endif
+  for (int c = 0; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+}
+
 // The part w x h at (x0, y0) of an 8-bit RGB picture, in the top left w x h of an
 // RGB24 surface to paint on `cr`: the same pixels gdk_cairo_set_source_pixbuf makes;
-// null when no surface can be made. A drawing of the screen converts more than a megapixel after every
-// operation: the rows are shared out over the cores.
-cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h) {
+// null when no surface can be made. Only the pixels inside `parts` (in the part's own
+// coordinates) are converted: the rest of the surface is left as it was, for a clip
+// that shows only those parts. A drawing of the screen converts more than a
+// megapixel after every operation: the rows are shared out over the cores.
+cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, int w, int h,
+                                   const std::vector<GdkRectangle> &parts) {
   cairo_surface_t *target = cairo_get_target(cr);
   if (!opaque_surface || cairo_image_surface_get_width(opaque_surface) < w ||
       cairo_image_surface_get_height(opaque_surface) < h ||
@@ -68,15 +113,41 @@ cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, i
   const int out_stride = cairo_image_surface_get_stride(opaque_surface);
   const guchar *in = gdk_pixbuf_read_pixels(pb);
   const int in_stride = gdk_pixbuf_get_rowstride(pb);
-  for_row_bands(h, static_cast<size_t>(w) * h, [&](int r0, int r1) {
-    for (int r = r0; r < r1; r++) {
-      const guchar *src = in + static_cast<size_t>(y0 + r) * in_stride + static_cast<size_t>(x0) * 3;
-      auto *dst = reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride);
-      for (int c = 0; c < w; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
-    }
-  });
+  const GdkRectangle whole = {0, 0, w, h};
+  for (GdkRectangle part : parts) {
+    if (!gdk_rectangle_intersect(&part, &whole, &part)) continue;
+    auto rows = [&](int r0, int r1) {
+      for (int r = part.y + r0; r < part.y + r1; r++)
+        rgb_row_to_xrgb(in + static_cast<size_t>(y0 + r) * in_stride + static_cast<size_t>(x0 + part.x) * 3,
+                        reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride) + part.x, part.width);
+    };
+    // Just after an operation the picture's rows are no longer in the cache: several
+    // cores fetch them faster than one.
+    for_row_bands(part.height, static_cast<size_t>(part.width) * part.height, rows);
+  }
   cairo_surface_mark_dirty(opaque_surface);
   return opaque_surface;
+}
+
+// The parts of the cairo clip of `cr` inside the w x h part at (x0, y0) of a picture
+// painted at (x, y), in the part's own coordinates: the rectangles of the clip when it
+// is made of rectangles (a frame's four sides), else the whole part.
+std::vector<GdkRectangle> clip_parts(cairo_t *cr, int x, int y, int x0, int y0, int w, int h) {
+  std::vector<GdkRectangle> parts;
+  cairo_rectangle_list_t *list = cairo_copy_clip_rectangle_list(cr);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles; i++) {
+      const cairo_rectangle_t &c = list->rectangles[i];
+      const int px0 = static_cast<int>(std::floor(c.x)) - x - x0, py0 = static_cast<int>(std::floor(c.y)) - y - y0;
+      const int px1 = static_cast<int>(std::ceil(c.x + c.width)) - x - x0;
+      const int py1 = static_cast<int>(std::ceil(c.y + c.height)) - y - y0;
+      if (px1 > px0 && py1 > py0) parts.push_back({px0, py0, px1 - px0, py1 - py0});
+    }
+  } else {
+    parts.push_back({0, 0, w, h});
+  }
+  cairo_rectangle_list_destroy(list);
+  return parts;
 }
 
 // A picture is often much larger than the screen, and progress drawings change it
@@ -89,9 +160,10 @@ void paint_visible_part(cairo_t *cr, GdkPixbuf *pb, int x, int y) {
   const int x0 = MAX(static_cast<int>(std::floor(cx0)) - x, 0), y0 = MAX(static_cast<int>(std::floor(cy0)) - y, 0);
   const int x1 = MIN(static_cast<int>(std::ceil(cx1)) - x, w), y1 = MIN(static_cast<int>(std::ceil(cy1)) - y, h);
   if (x1 <= x0 || y1 <= y0) return;
-  cairo_surface_t *opaque = gdk_pixbuf_get_n_channels(pb) == 3 && gdk_pixbuf_get_bits_per_sample(pb) == 8
-                               ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0)
-                               : nullptr;
+  cairo_surface_t *opaque =
+      picture_is_opaque(pb) ? opaque_surface_of(cr, pb, x0, y0, x1 - x0, y1 - y0,
+                                                clip_parts(cr, x, y, x0, y0, x1 - x0, y1 - y0))
+                            : nullptr;
   if (opaque) {
     // Only the part's corner of the kept surface holds it.
     cairo_set_source_surface(cr, opaque, x + x0, y + y0);
@@ -245,7 +317,112 @@ void clip_invalidation_to_screen(GdkWindow *win, cairo_region_t *region) {
   cairo_region_intersect_rectangle(region, &screen);
 }
 
+// The place an opaque picture covers in the drawing area (w x h), as
+// paint_drawing_area paints it; empty when the picture is not opaque or nothing shows.
+GdkRectangle picture_cover(int aw, int ah) {
+  ImageInfo *ii = get_image_info();
+  GdkPixbuf *pb = shown_pbuf ? shown_pbuf : ii->view_pbuf;
+  if (!pb || !picture_is_opaque(pb)) return {0, 0, 0, 0};
+  const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+  if (shown_pbuf) return {(aw - w) / 2, (ah - h) / 2, w, h};
+  if (ii->drifting || ii->drift_x || ii->drift_y) {
+    const int dx = ii->drifting ? drag_pointer_x - ii->drift_x : -ii->drift_x;
+    const int dy = ii->drifting ? drag_pointer_y - ii->drift_y : -ii->drift_y;
+    return {ii->offset_x + dx, ii->offset_y + dy, w, h};
+  }
+  // Scrolled, the tiles fill the picture's place when the view has the place's size.
+  if ((ii->scroll_x || ii->scroll_y) && (w != ii->width || h != ii->height)) return {0, 0, 0, 0};
+  return {ii->offset_x, ii->offset_y, w, h};
+}
+
+// Painting the picture straight onto the window, without the frame clock: a frame
+// of the window paints its changed part into a second surface first and copies that
+// onto the window, after clearing it and painting the window's background under the
+// picture; for a picture that covers the screen the X server goes over five
+// megabytes several times. The parts a whole-picture operation changed are only
+// picture pixels, so they are sent onto the window at once, in one pass. The cairo
+// surface of the toplevel's X window is made once and let go of before the window.
+cairo_surface_t *window_surface = nullptr;
+GdkWindow *window_surface_of = nullptr;
+void (*painted_now_hook)(const cairo_region_t *) = nullptr;
+
+void drop_window_surface(GtkWidget *, gpointer) {
+  if (!window_surface) return;
+  cairo_surface_finish(window_surface);
+  cairo_surface_destroy(window_surface);
+  window_surface = nullptr;
+  window_surface_of = nullptr;
+}
+
+// A cairo context on the X window that holds the drawing area, in the drawing area's
+// coordinates; null when the area is not shown, not on an X display, scaled, or in a
+// window of its own (whose painting would cover it).
+cairo_t *direct_context() {
+  if (!drawing_area || !gtk_widget_is_drawable(drawing_area)) return nullptr;
+  GdkWindow *area_win = gtk_widget_get_window(drawing_area);
+  GdkWindow *top = area_win ? gdk_window_get_toplevel(area_win) : nullptr;
+  if (!top || !GDK_IS_X11_WINDOW(top) || gdk_window_get_scale_factor(top) != 1) return nullptr;
+  int ax = 0, ay = 0;
+  for (GdkWindow *w = area_win; w != top; w = gdk_window_get_parent(w)) {
+    if (!w || gdk_window_has_native(w)) return nullptr;
+    int x, y;
+    gdk_window_get_position(w, &x, &y);
+    ax += x;
+    ay += y;
+  }
+  const int ww = gdk_window_get_width(top), wh = gdk_window_get_height(top);
+  if (window_surface_of != top) {
+    drop_window_surface(nullptr, nullptr);
+    window_surface = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(top), GDK_WINDOW_XID(top),
+                                               gdk_x11_visual_get_xvisual(gdk_window_get_visual(top)), ww, wh);
+    if (cairo_surface_status(window_surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(window_surface);
+      window_surface = nullptr;
+      return nullptr;
+    }
+    window_surface_of = top;
+  } else {
+    cairo_xlib_surface_set_size(window_surface, ww, wh);
+  }
+  cairo_t *cr = cairo_create(window_surface);
+  cairo_translate(cr, ax, ay);
+  return cr;
+}
+
+// Paints the parts `parts` of the drawing area (its own coordinates) inside the
+// picture's place straight onto the window, and queues the rest for the next frame.
+void paint_now(const std::vector<GdkRectangle> &parts) {
+  const int aw = gtk_widget_get_allocated_width(drawing_area), ah = gtk_widget_get_allocated_height(drawing_area);
+  const GdkRectangle cover = picture_cover(aw, ah);
+  cairo_t *cr = cover.width > 0 ? direct_context() : nullptr;
+  cairo_region_t *inside = cairo_region_create();
+  for (const GdkRectangle &part : parts) {
+    cairo_region_t *left = cairo_region_create_rectangle(&part);
+    if (cr) {
+      cairo_region_t *covered = cairo_region_create_rectangle(&part);
+      cairo_region_intersect_rectangle(covered, &cover);
+      cairo_region_union(inside, covered);
+      cairo_region_subtract(left, covered);
+      cairo_region_destroy(covered);
+    }
+    gtk_widget_queue_draw_region(drawing_area, left);
+    cairo_region_destroy(left);
+  }
+  if (cr && !cairo_region_is_empty(inside)) {
+    gdk_cairo_region(cr, inside);
+    cairo_clip(cr);
+    paint_drawing_area(cr, aw, ah);
+    cairo_surface_flush(window_surface);
+    gdk_display_flush(gdk_window_get_display(window_surface_of));
+    if (painted_now_hook) painted_now_hook(inside);
+  }
+  cairo_region_destroy(inside);
+  if (cr) cairo_destroy(cr);
+}
+
 }  // namespace
+
+void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *)) { painted_now_hook = hook; }
 
 void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
@@ -287,6 +464,7 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
   const int sx = ii->width ? ((ii->scroll_x % ii->width) + ii->width) % ii->width : 0;
   const int sy = ii->height ? ((ii->scroll_y % ii->height) + ii->height) % ii->height : 0;
   const GdkRectangle place = {ii->offset_x, ii->offset_y, ii->width, ii->height};
+  std::vector<GdkRectangle> to_paint;
   for (size_t i = 0; i < n_parts; i++)
     for (int ty = 0; ty < (sy ? 2 : 1); ty++)
       for (int tx = 0; tx < (sx ? 2 : 1); tx++) {
@@ -296,9 +474,9 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
         if (!gdk_rectangle_intersect(&shown, &place, &shown)) continue;
         // A pixel around the part, for the selection band on its edge.
         GdkRectangle changed = {shown.x - 1, shown.y - 1, shown.width + 2, shown.height + 2};
-        if (gdk_rectangle_intersect(&changed, &on_screen, &changed))
-          gtk_widget_queue_draw_area(drawing_area, changed.x, changed.y, changed.width, changed.height);
+        if (gdk_rectangle_intersect(&changed, &on_screen, &changed)) to_paint.push_back(changed);
       }
+  paint_now(to_paint);
 }
 
 bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts) {
@@ -345,12 +523,23 @@ void paint_drawing_area(cairo_t *cr, int aw, int ah) {
     cairo_rectangle(cr, on_screen.x, on_screen.y, on_screen.width, on_screen.height);
     cairo_clip(cr);
   }
+  // The background only around an opaque picture: under it, it would be painted over
+  // at once, and on a window painted directly (paint_now) it would show meanwhile.
+  const GdkRectangle cover = picture_cover(aw, ah);
+  cairo_save(cr);
+  if (cover.width > 0 && cover.height > 0) {
+    cairo_rectangle(cr, 0, 0, aw, ah);
+    cairo_rectangle(cr, cover.x, cover.y, cover.width, cover.height);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+  }
   if (drawing_area) {
     gtk_render_background(gtk_widget_get_style_context(drawing_area), cr, 0, 0, aw, ah);
   } else {
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
     cairo_paint(cr);
   }
+  cairo_restore(cr);
   if (shown_pbuf) {
     int w = gdk_pixbuf_get_width(shown_pbuf), h = gdk_pixbuf_get_height(shown_pbuf);
     paint_picture(cr, shown_pbuf, (aw - w) / 2, (ah - h) / 2);
@@ -379,6 +568,7 @@ static gboolean on_drawing_area_draw(GtkWidget *w, cairo_t *cr, gpointer) {
 
 void tinto_connect_drawing_area(GtkWidget *area) {
   g_signal_connect(area, "draw", G_CALLBACK(on_drawing_area_draw), nullptr);
+  g_signal_connect(area, "unrealize", G_CALLBACK(drop_window_surface), nullptr);
   g_signal_connect(area, "configure-event", G_CALLBACK(on_drawing_area_configure), nullptr);
   g_signal_connect(area, "button-press-event", G_CALLBACK(on_drawing_area_button_press), nullptr);
   g_signal_connect(area, "motion-notify-event", G_CALLBACK(on_drawing_area_motion), nullptr);

@@ -186,13 +186,33 @@ std::array<int, 3> pixel(GdkPixbuf *pb, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
+// Where the drawing area's top left corner is on the screen.
+void area_screen_origin(int *x, int *y) {
+  gdk_window_get_origin(gtk_widget_get_window(drawing_area), x, y);
+  if (!gtk_widget_get_has_window(drawing_area)) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(drawing_area, &a);
+    *x += a.x;
+    *y += a.y;
+  }
+}
+
+// The region the window painted straight onto the screen while queued_by runs.
+cairo_region_t *painted_now = nullptr;
+void note_painted_now(const cairo_region_t *painted) {
+  if (painted_now) cairo_region_union(painted_now, painted);
+}
+
 // What `run` has the drawing area draw again, in the coordinates of the area's window:
-// the parts it painted meanwhile (an operation turns the main loop for its status,
-// and on a busy machine the next frame may come then) and what still waits to be
-// drawn, which is handed back to the area. The caller destroys the region.
+// the parts painted straight onto the window, the parts it painted meanwhile (an
+// operation turns the main loop for its status, and on a busy machine the next frame
+// may come then) and what still waits to be drawn, which is handed back to the area.
+// The caller destroys the region.
 template <typename Run>
 cairo_region_t *queued_by(Run run) {
   cairo_region_t *queued = cairo_region_create();
+  painted_now = cairo_region_create();
+  tinto_set_painted_now_hook(note_painted_now);
   auto on_draw = +[](GtkWidget *w, cairo_t *cr, gpointer data) -> gboolean {
     GdkRectangle r;
     if (!gdk_cairo_get_clip_rectangle(cr, &r)) return FALSE;
@@ -206,6 +226,13 @@ cairo_region_t *queued_by(Run run) {
   const gulong id = g_signal_connect(drawing_area, "draw", G_CALLBACK(on_draw), queued);
   run();
   g_signal_handler_disconnect(drawing_area, id);
+  tinto_set_painted_now_hook(nullptr);
+  GtkAllocation a{};
+  if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
+  cairo_region_translate(painted_now, a.x, a.y);
+  cairo_region_union(queued, painted_now);
+  cairo_region_destroy(painted_now);
+  painted_now = nullptr;
   GdkWindow *win = gtk_widget_get_window(drawing_area);
   if (cairo_region_t *pending = gdk_window_get_update_area(win)) {
     cairo_region_union(queued, pending);
@@ -1281,6 +1308,52 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
   EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
 }
 
+// The result of an operation is sent straight onto the window: the screen, read back
+// from the X server, shows what a whole new drawing of the area shows, the selection
+// band on the changed part's edge included.
+TEST_F(Window, AFilterOnASelectedAreaShowsOnTheScreenAsAWholeDrawingShowsIt) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 7 + y) % 256, (x ^ y) & 255, (x * y) % 251}; };
+  load(write_picture("area-screen.png", 301, 203, colour));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  const int bx0 = ox + 31, by0 = oy + 22, bx1 = ox + 250, by1 = oy + 171;
+  band(bx0, by0, bx1, by1);
+  // The band's round corners are smoothed by whoever draws them: the X server on the
+  // screen, cairo itself in the drawing compared with. They differ, however the
+  // window draws.
+  auto corner = [&](int x, int y) { return (x == bx0 || x == bx1) && (y == by0 || y == by1); };
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+  filter_exec(nullptr, "Reverse");
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+  gdk_display_sync(gdk_display_get_default());
+
+  Painted want;
+  int ax = 0, ay = 0;
+  area_screen_origin(&ax, &ay);
+  const int w = gtk_widget_get_allocated_width(drawing_area), h = gtk_widget_get_allocated_height(drawing_area);
+  GdkPixbuf *screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ax, ay, w, h);
+  ASSERT_NE(screen, nullptr);
+  int wrong = 0, in_band = 0;
+  std::string first;
+  const unsigned char *d = cairo_image_surface_get_data(want.surface);
+  const int stride = cairo_image_surface_get_stride(want.surface);
+  // The area and a few pixels around it, where the band runs.
+  for (int y = MAX(oy + a.y - 3, 0); y < MIN(oy + a.y + a.h + 3, h); y++)
+    for (int x = MAX(ox + a.x - 3, 0); x < MIN(ox + a.x + a.w + 3, w); x++) {
+      const guint32 p = reinterpret_cast<const guint32 *>(d + y * stride)[x];
+      const std::array<int, 3> painted = {static_cast<int>(p >> 16 & 0xff), static_cast<int>(p >> 8 & 0xff),
+                                          static_cast<int>(p & 0xff)};
+      const bool reversed_band = painted == colour(x - ox, y - oy);  // the band inverts the reversed pixel back
+      if (reversed_band) in_band++;
+      if (corner(x, y)) continue;
+      if (pixel(screen, x, y) != painted && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  EXPECT_EQ(wrong, 0) << "first at " << first;
+  EXPECT_GT(in_band, 100) << "the band is part of what is compared";
+  g_object_unref(screen);
+}
+
 TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
   // Larger than the screen at 100%: there the bottom and right edges lie beyond it,
   // and scrolled by 150 pixels no edge shows at all. At 50% the whole picture shows;
@@ -1314,7 +1387,6 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
     const double z = static_cast<double>(mii()->width) / pw;
     const int d = static_cast<int>(std::ceil(depth * z)) + 7;
     const int x0 = mii()->offset_x, y0 = mii()->offset_y, x1 = x0 + mii()->width, y1 = y0 + mii()->height;
-    GdkWindow *win = gtk_widget_get_window(drawing_area);
     if (c.scroll) {
       EXPECT_TRUE(cairo_region_is_empty(pending)) << "no edge is on the screen";
     } else {
@@ -1336,13 +1408,7 @@ TEST_F(Window, ABorderRedrawsOnlyItsEdgeBandAndTheScreenShowsTheNewPicture) {
                           ? GDK_PIXBUF(g_object_ref(mii()->pbuf))
                           : gdk_pixbuf_scale_simple(mii()->pbuf, mii()->width, mii()->height, GDK_INTERP_BILINEAR);
     int ax = 0, ay = 0;
-    gdk_window_get_origin(win, &ax, &ay);
-    if (!gtk_widget_get_has_window(drawing_area)) {
-      GtkAllocation a;
-      gtk_widget_get_allocation(drawing_area, &a);
-      ax += a.x;
-      ay += a.y;
-    }
+    area_screen_origin(&ax, &ay);
     // The image's place on the screen.
     const int sx0 = MAX(ax + x0, 0), sy0 = MAX(ay + y0, 0), sx1 = MIN(ax + x1, sw), sy1 = MIN(ay + y1, sh);
     ASSERT_TRUE(sx1 > sx0 && sy1 > sy0);
