@@ -87,7 +87,10 @@ gint offer_line_state(GtkScintilla *sci, gint line) {
   if (line + 1 < gtk_scintilla_get_line_count(sci) ||
       gtk_scintilla_get_line_end_position(sci, line) != length || line_start >= length)
     return gtk_scintilla_get_line_state(sci, line);
-  gtk_scintilla_colourise(sci, line_start, -1);
+  // Styled from where the styling stopped: lexing only the last line would start
+  // from the state of lines the lexer has not reached yet, and would mark the text
+  // before the line as styled without styling it.
+  gtk_scintilla_colourise(sci, std::min(gtk_scintilla_get_end_styled(sci), line_start), -1);
   const gint style = gtk_scintilla_get_style_at(sci, length - 1);
   const bool php_code = style == kStylePhpComplexVariable ||
                         (style >= kStylePhpFirst && style <= kStylePhpLast);

@@ -15,6 +15,7 @@
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
+#include "document_end.h"
 #include "editing_behaviours.h"
 #include "goto_line.h"
 #include "gtkscintilla.h"
@@ -984,6 +985,7 @@ void tab_set_general_scintilla_properties(Editor *editor) {
   // and marker it sets: when a large file is styled that is a signal per line,
   // several million of them, which cost more than the styling itself.
   gtk_scintilla_set_mod_event_mask(scintilla, kModifiedTextEvents);
+  document_end_take_keys(scintilla);
   tab_set_configured_scintilla_properties(editor->scintilla, preferences);
   gtk_widget_show(editor->scintilla);
 }

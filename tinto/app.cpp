@@ -117,6 +117,13 @@ void context_redraw(OperationContext *, GdkPixbuf *picture) {
   frame_started = 0;
 }
 
+bool context_visible_part(OperationContext *, GdkPixbuf *picture, ImageArea *part) {
+  GdkRectangle r;
+  if (!tinto_visible_part_of(picture, &r)) return false;
+  *part = {r.x, r.y, r.width, r.height};
+  return true;
+}
+
 void on_app_realize(GtkWidget *w, gpointer) {
   if (GdkPixbuf *icon = tinto_icon()) {
     gtk_window_set_icon(GTK_WINDOW(w), icon);
@@ -299,6 +306,7 @@ OperationContext *gui_operation_context() {
   ctx.progress = context_progress;
   ctx.redraw = context_redraw;
   ctx.frame_due = context_frame_due;
+  ctx.visible_part = context_visible_part;
   ctx.break_request = &break_execution;
   ctx.stopped = false;  // each operation starts unstopped
   GdkRectangle screen = monitor_geometry();

@@ -144,6 +144,10 @@ bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts);
 // When set, told of every region of the drawing area (its own coordinates) painted
 // straight onto the window instead of being queued for the next frame (tests).
 void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *painted));
+// The part of `pbuf` (in its own coordinates, possibly empty) on the screen if
+// redraw_image drew it now; false when that cannot be told (no window on the screen,
+// a scrolled or dragged view), and all of it may show.
+bool tinto_visible_part_of(GdkPixbuf *pbuf, GdkRectangle *part);
 void tinto_clip_window_to_screen(GtkWidget *toplevel);  // paint only its part on the screen
 void tinto_connect_drawing_area(GtkWidget *w);  // signals and event mask of the drawing area
 void tinto_resize_to_image();                   // window size for the displayed image

@@ -128,13 +128,15 @@ void on_scale_size_ok_button_clicked() {
   install_scaled(gdk_pixbuf_scale_simple(pb, msi.x_size, msi.y_size, GDK_INTERP_BILINEAR));
 }
 
-// Mirrors the whole picture in its own pixels when nothing but the image record holds
-// it: the mirror needs no second picture to fill, and the old one none to be freed.
-// True when it was done so.
-bool mirror_in_place(const char *name, bool has_area) {
-  const int mode = std::strcmp(name, "Flip Horizontal") == 0 ? 0 : std::strcmp(name, "Flip Vertical") == 0 ? 1 : -1;
-  if (has_area || mode < 0 || !tinto_picture_held_by_record_only()) return false;
-  return flip_in_place(get_pbuf(), mode);
+// Mirrors or turns by half the whole picture in its own pixels when nothing but the
+// image record holds it: the result needs no second picture to fill, and the old one
+// none to be freed. True when it was done so.
+bool turn_or_mirror_in_place(const char *name, bool has_area) {
+  if (has_area || !tinto_picture_held_by_record_only()) return false;
+  if (std::strcmp(name, "Flip Horizontal") == 0) return flip_in_place(get_pbuf(), 0);
+  if (std::strcmp(name, "Flip Vertical") == 0) return flip_in_place(get_pbuf(), 1);
+  if (std::strcmp(name, "Rotate 180deg.") == 0) return rotate_180_in_place(get_pbuf());
+  return false;
 }
 
 void on_cancel_button_clicked() {
@@ -165,9 +167,12 @@ void process_exec(GtkMenuItem *, const char *name) {
   ImageInfo *ii = get_image_info();
   if (!ii->pbuf || ii->busy) return;
   ii->busy = 1;
-  menubar_hilite_control(2);
-  set_cursor(GDK_WATCH);
-  put_string_to_appbar_printf(_("%s: EXECUTING..."), name);
+  // The menus and the status text of the busy state are shown only if the main loop
+  // turns while the operation runs: a turn before it would only draw them, and the
+  // status bar, for a picture about to be replaced.
+  gchar *executing = g_strdup_printf(_("%s: EXECUTING..."), name);
+  tinto_busy_begin(executing);
+  g_free(executing);
 
   int x = 0, y = 0, w = 0, h = 0;
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
@@ -178,7 +183,7 @@ void process_exec(GtkMenuItem *, const char *name) {
     g_warning("process_exec(geometry): memory allocation failed");
   } else if (!geometry_find(name)) {
     g_warning("process_exec: Internal error: %s", name);
-  } else if (!(in_place = mirror_in_place(name, has_area))) {
+  } else if (!(in_place = turn_or_mirror_in_place(name, has_area))) {
     result = geometry_apply(name, work, gui_operation_context());
   }
 
@@ -199,11 +204,11 @@ void process_exec(GtkMenuItem *, const char *name) {
   if (has_area && work) g_object_unref(work);
   if (result) g_object_unref(result);
 
-  put_string_to_appbar_printf(_("%s: DONE"), name);
-  set_cursor(GDK_TOP_LEFT_ARROW);
-  menubar_hilite_control(3);
   // Nothing changed when there was no result, so the picture keeps its mark.
   if (result || in_place) image_changed();
+  gchar *done = g_strdup_printf(_("%s: DONE"), name);
+  tinto_busy_end(done);
+  g_free(done);
   ii->busy = 0;
 }
 

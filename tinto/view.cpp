@@ -597,6 +597,29 @@ void redraw_image(GdkPixbuf *pbuf) {
   queue_visible_redraw();
 }
 
+bool tinto_visible_part_of(GdkPixbuf *pbuf, GdkRectangle *part) {
+  ImageInfo *ii = get_image_info();
+  GdkRectangle on_screen;
+  if (!pbuf || !visible_rect(&on_screen)) return false;
+  // The view is drawn from the scrolled row and column on, or displaced by a drag:
+  // any of its pixels may show.
+  if (pbuf == ii->view_pbuf && (ii->scroll_x || ii->scroll_y || ii->drifting || ii->drift_x || ii->drift_y))
+    return false;
+  // Centred in the drawing area either way: the view after recentre(), any other
+  // picture as paint_drawing_area draws it.
+  int aw, ah;
+  allocation_of_area(&aw, &ah);
+  const int w = gdk_pixbuf_get_width(pbuf), h = gdk_pixbuf_get_height(pbuf);
+  const int x = (aw - w) / 2, y = (ah - h) / 2;
+  GdkRectangle placed = {x, y, w, h};
+  if (!gdk_rectangle_intersect(&placed, &on_screen, &placed)) {
+    *part = {0, 0, 0, 0};
+    return true;
+  }
+  *part = {placed.x - x, placed.y - y, placed.width, placed.height};
+  return true;
+}
+
 void draw_clip_rect_area() { queue_redraw(); }
 
 gboolean on_drawing_area_configure(GtkWidget *, GdkEventConfigure *, gpointer) {

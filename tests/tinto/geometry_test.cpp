@@ -138,36 +138,48 @@ TEST(GeometryTest, RotatingASelectedAreaPastesItClippedAtTheBorder) {
     }
 }
 
-TEST(GeometryTest, MirroringInPlaceGivesThePixelsOfTheNewMirror) {
-  // Odd and even sides (the middle column or row stays), one column and one row, rows
-  // padded past their pixels (5 x 3 bytes in a 16-byte row), and a picture shared out
-  // over cores.
+// The changes made in a picture's own pixels, each with the operation whose new
+// picture it must match byte for byte.
+struct InPlace {
+  const char *operation;
+  bool (*change)(GdkPixbuf *pbuf);
+};
+const InPlace in_place_changes[] = {
+    {"Flip Horizontal", [](GdkPixbuf *pb) { return flip_in_place(pb, 0); }},
+    {"Flip Vertical", [](GdkPixbuf *pb) { return flip_in_place(pb, 1); }},
+    {"Rotate 180deg.", rotate_180_in_place},
+};
+
+TEST(GeometryTest, ChangesInPlaceGiveThePixelsOfTheNewPicture) {
+  // Odd and even sides (the middle column or row stays, or is reversed on its own),
+  // one column and one row, rows padded past their pixels (5 x 3 bytes in a 16-byte
+  // row), and pictures shared out over cores, of an odd and an even height.
   const struct Size {
     int w, h;
-  } sizes[] = {{1, 3}, {3, 1}, {2, 2}, {5, 4}, {6, 3}, {1037, 1013}};
-  for (int mode : {0, 1})
+  } sizes[] = {{1, 1}, {1, 3}, {1, 4}, {3, 1}, {4, 1}, {2, 2}, {5, 4}, {6, 3}, {5, 5}, {1037, 1013}, {1024, 1030}};
+  for (const InPlace &c : in_place_changes)
     for (const Size &size : sizes) {
       Picture src = noisy(size.w, size.h, 3);
-      Picture want(flip(src.get(), mode));
+      Picture want = apply(c.operation, src.get());
       Picture pic = copy(src.get());
-      ASSERT_TRUE(flip_in_place(pic.get(), mode)) << mode << ": " << size.w << " x " << size.h;
-      EXPECT_TRUE(same(pic.get(), want.get())) << mode << ": " << size.w << " x " << size.h;
+      ASSERT_TRUE(c.change(pic.get())) << c.operation << ": " << size.w << " x " << size.h;
+      EXPECT_TRUE(same(pic.get(), want.get())) << c.operation << ": " << size.w << " x " << size.h;
     }
 }
 
-TEST(GeometryTest, MirroringInPlaceLeavesWhatItCannotMirrorSo) {
-  // The new mirror drops the alpha channel, which a change in place cannot do; a
-  // transpose changes the size.
-  const struct Case {
-    bool alpha;
-    int mode;
-  } cases[] = {{true, 0}, {true, 1}, {false, 2}};
-  for (const Case &c : cases) {
-    Picture src = noisy(4, 3, 3, c.alpha);
+TEST(GeometryTest, ChangesInPlaceLeaveWhatTheyCannotChangeSo) {
+  // The new picture drops the alpha channel, which a change in place cannot do.
+  for (const InPlace &c : in_place_changes) {
+    Picture src = noisy(4, 3, 3, true);
     Picture pic = copy(src.get());
-    EXPECT_FALSE(flip_in_place(pic.get(), c.mode)) << c.mode;
-    EXPECT_TRUE(same(pic.get(), src.get())) << c.mode;
+    EXPECT_FALSE(c.change(pic.get())) << c.operation;
+    EXPECT_TRUE(same(pic.get(), src.get())) << c.operation;
   }
+  // A transpose changes the size.
+  Picture src = noisy(4, 3, 3);
+  Picture pic = copy(src.get());
+  EXPECT_FALSE(flip_in_place(pic.get(), 2));
+  EXPECT_TRUE(same(pic.get(), src.get()));
 }
 
 TEST(GeometryTest, FlipWithAnUnknownModeGivesAnUnfilledPicture) {

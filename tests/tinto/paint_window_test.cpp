@@ -149,22 +149,26 @@ GdkPixbuf *install_copy(GdkPixbuf *src) {
   return pic;
 }
 
-TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
-  // Held by the record alone, the picture is mirrored in its own pixels, also from a
-  // zoomed view; held elsewhere too, or with alpha, a new picture is made, and the
-  // holder's picture is left as it was. Either way the window shows the same.
+TEST_F(EffectsWindow, MirroringOrTurningTheWholePictureShowsItAtFullZoom) {
+  // Held by the record alone, the picture is mirrored or turned by half in its own
+  // pixels, also from a zoomed view; held elsewhere too, or with alpha, a new picture
+  // is made, and the holder's picture is left as it was. Either way the window shows
+  // the same pixels as the new picture of the operation.
   const struct Case {
     const char *name;
-    int mode;
     const char *zoom;
     bool held, alpha, in_place;
   } cases[] = {
-      {"Flip Horizontal", 0, "100%", false, false, true},
-      {"Flip Horizontal", 0, "50%", false, false, true},
-      {"Flip Horizontal", 0, "100%", true, false, false},
-      {"Flip Horizontal", 0, "100%", false, true, false},
-      {"Flip Vertical", 1, "50%", false, false, true},
-      {"Flip Vertical", 1, "100%", true, false, false},
+      {"Flip Horizontal", "100%", false, false, true},
+      {"Flip Horizontal", "50%", false, false, true},
+      {"Flip Horizontal", "100%", true, false, false},
+      {"Flip Horizontal", "100%", false, true, false},
+      {"Flip Vertical", "50%", false, false, true},
+      {"Flip Vertical", "100%", true, false, false},
+      {"Rotate 180deg.", "100%", false, false, true},
+      {"Rotate 180deg.", "50%", false, false, true},
+      {"Rotate 180deg.", "100%", true, false, false},
+      {"Rotate 180deg.", "100%", false, true, false},
   };
   for (const Case &c : cases) {
     const std::string what =
@@ -176,7 +180,7 @@ TEST_F(EffectsWindow, MirroringTheWholePictureShowsTheMirrorAtFullZoom) {
       settle();
     }
     Picture held(c.held ? GDK_PIXBUF(g_object_ref(before)) : nullptr);
-    Picture want(flip(src.get(), c.mode));
+    Picture want(geometry_apply(c.name, src.get(), nullptr));
     process_exec(nullptr, c.name);
     settle();
     EXPECT_EQ(get_pbuf() == before, c.in_place) << what;
@@ -247,6 +251,46 @@ TEST_F(EffectsWindow, SortDemonstrationsLeaveThePictureAndTheTitle) {
   select_area(5, 5, 30, 20);
   sort_exec(nullptr, "Comb Sort");
   EXPECT_TRUE(same(get_pbuf(), src.get()));
+}
+
+TEST_F(EffectsWindow, TheVisiblePartOfAPictureIsWhereTheScreenShowsIt) {
+  // A picture larger than the screen: the part on the screen is the part of the
+  // picture's place (the window's place plus the centring offsets) inside the screen.
+  GdkWindow *root = gdk_get_default_root_window();
+  const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
+  Picture large = noisy(sw + 200, sh + 100, 4);
+  load(large.get(), "visible-large.png");
+  int ax = 0, ay = 0, ox = 0, oy = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(drawing_area, app, 0, 0, &ax, &ay));
+  gdk_window_get_origin(gtk_widget_get_window(app), &ox, &oy);
+  const int px = ox + ax + mii()->offset_x, py = oy + ay + mii()->offset_y;
+  GdkRectangle want = {px, py, sw + 200, sh + 100}, screen = {0, 0, sw, sh};
+  ASSERT_TRUE(gdk_rectangle_intersect(&want, &screen, &want));
+  want.x -= px;
+  want.y -= py;
+  GdkRectangle part;
+  ASSERT_TRUE(tinto_visible_part_of(get_pbuf(), &part));
+  EXPECT_TRUE(gdk_rectangle_equal(&part, &want))
+      << part.x << "," << part.y << " " << part.width << " x " << part.height << " for " << want.x << "," << want.y
+      << " " << want.width << " x " << want.height;
+  // A sort's frames rewrite only that part; the picture ends as it was.
+  sort_exec(nullptr, "Fast Quick Sort");
+  EXPECT_TRUE(same(get_pbuf(), large.get()));
+  // Scrolled, any pixel of the view may show.
+  tinto_scroll_by(0, 20);
+  EXPECT_FALSE(tinto_visible_part_of(get_pbuf(), &part));
+  tinto_scroll_by(0, -20);
+  // A picture inside the screen shows whole, also a copy drawn centred instead of the
+  // view (a sort of a selection).
+  Picture small = noisy(60, 40);
+  load(small.get(), "visible-small.png");
+  ASSERT_TRUE(tinto_visible_part_of(get_pbuf(), &part));
+  const GdkRectangle whole = {0, 0, 60, 40};
+  EXPECT_TRUE(gdk_rectangle_equal(&part, &whole));
+  Picture piece = noisy(20, 10);
+  const GdkRectangle whole_piece = {0, 0, 20, 10};
+  ASSERT_TRUE(tinto_visible_part_of(piece.get(), &part));
+  EXPECT_TRUE(gdk_rectangle_equal(&part, &whole_piece));
 }
 
 TEST_F(EffectsWindow, CocktailOnASelectionChangesOnlyTheArea) {

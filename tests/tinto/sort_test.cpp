@@ -219,16 +219,33 @@ Picture indexed(int w, int h) {
   });
 }
 
+// The pixel numbers a picture made by `indexed` shows, in row order.
+std::vector<int> shown_numbers(GdkPixbuf *pic) {
+  std::vector<int> shown;
+  for (int r = 0; r < gdk_pixbuf_get_height(pic); r++)
+    for (int col = 0; col < gdk_pixbuf_get_width(pic); col++) {
+      const Rgb v = rgb(pic, r, col);
+      shown.push_back(v[0] + (v[1] << 8));
+    }
+  return shown;
+}
+
+// The permutation of n entries scattered the way the rule says from `seed`, as each
+// frame of the algorithm `name` leaves it.
+std::vector<std::vector<int>> expected_frames(const char *name, int n, unsigned seed) {
+  srandom(seed);
+  std::vector<int> seq(n);
+  for (int i = 0; i < n; i++) seq[i] = i;
+  for (int i = 0; i < n; i++) std::swap(seq[i], seq[std::min(n - 1, static_cast<int>(random() / 2147483647.0 * n))]);
+  std::vector<std::vector<int>> expected;
+  sort_run_algorithm(name, seq.data(), n, [&](double) { expected.push_back(seq); });
+  return expected;
+}
+
 TEST(SortTest, FramesShowTheScatteredPermutationBeingSorted) {
   const int w = 37, h = 23, n = w * h;
   for (const char *name : {"K & R", "Comb Sort", "Shell Sort"}) {
-    // The scattering drawn the way the rule says, from the same seed.
-    srandom(99);
-    std::vector<int> seq(n);
-    for (int i = 0; i < n; i++) seq[i] = i;
-    for (int i = 0; i < n; i++) std::swap(seq[i], seq[std::min(n - 1, static_cast<int>(random() / 2147483647.0 * n))]);
-    std::vector<std::vector<int>> expected;
-    sort_run_algorithm(name, seq.data(), n, [&](double) { expected.push_back(seq); });
+    const std::vector<std::vector<int>> expected = expected_frames(name, n, 99);
 
     Picture pb = indexed(w, h);
     struct Seen {
@@ -237,18 +254,56 @@ TEST(SortTest, FramesShowTheScatteredPermutationBeingSorted) {
     } seen;
     seen.ctx.user_data = &seen;
     seen.ctx.redraw = [](OperationContext *c, GdkPixbuf *pic) {
-      std::vector<int> shown;
-      for (int r = 0; r < gdk_pixbuf_get_height(pic); r++)
-        for (int col = 0; col < gdk_pixbuf_get_width(pic); col++) {
-          const Rgb v = rgb(pic, r, col);
-          shown.push_back(v[0] + (v[1] << 8));
-        }
-      static_cast<Seen *>(c->user_data)->frames.push_back(shown);
+      static_cast<Seen *>(c->user_data)->frames.push_back(shown_numbers(pic));
     };
     srandom(99);
     ASSERT_TRUE(sort_demonstrate(name, pb.get(), &seen.ctx));
     ASSERT_EQ(seen.frames.size(), expected.size()) << name;
     for (size_t f = 0; f < expected.size(); f++) EXPECT_EQ(seen.frames[f], expected[f]) << name << " frame " << f;
+  }
+}
+
+TEST(SortTest, FramesRewriteOnlyTheVisiblePartAndTheLastPutsBackAllTheyChanged) {
+  // The part on the screen moves between frames (a window moved or resized): each
+  // frame shows the permutation there, a part never on the screen keeps the picture's
+  // pixels, and the picture ends as it was, also where only an earlier frame wrote.
+  const int w = 37, h = 23, n = w * h;
+  const ImageArea parts[] = {{0, 0, 20, 10}, {15, 12, 22, 11}};
+  for (const char *name : {"Comb Sort", "Shell Sort"}) {
+    const std::vector<std::vector<int>> expected = expected_frames(name, n, 7);
+    ASSERT_GE(expected.size(), 3u) << name;
+
+    Picture pb = indexed(w, h);
+    Picture before = copy(pb.get());
+    struct Seen {
+      OperationContext ctx;
+      const ImageArea *parts;
+      std::vector<ImageArea> asked;
+      std::vector<std::vector<int>> frames;
+    } seen;
+    seen.parts = parts;
+    seen.ctx.user_data = &seen;
+    seen.ctx.visible_part = [](OperationContext *c, GdkPixbuf *, ImageArea *part) {
+      auto *self = static_cast<Seen *>(c->user_data);
+      *part = self->parts[self->asked.size() % 2];
+      self->asked.push_back(*part);
+      return true;
+    };
+    seen.ctx.redraw = [](OperationContext *c, GdkPixbuf *pic) {
+      static_cast<Seen *>(c->user_data)->frames.push_back(shown_numbers(pic));
+    };
+    srandom(7);
+    ASSERT_TRUE(sort_demonstrate(name, pb.get(), &seen.ctx));
+    ASSERT_GE(seen.frames.size(), expected.size()) << name;
+    for (size_t f = 0; f < expected.size(); f++) {
+      const ImageArea &a = seen.asked[f];
+      for (int r = a.y; r < a.y + a.height; r++)
+        for (int col = a.x; col < a.x + a.width; col++)
+          ASSERT_EQ(seen.frames[f][r * w + col], expected[f][r * w + col]) << name << " frame " << f;
+      // Row 5, column 30 is in neither part.
+      EXPECT_EQ(seen.frames[f][5 * w + 30], 5 * w + 30) << name << " frame " << f;
+    }
+    EXPECT_TRUE(same(pb.get(), before.get())) << name;
   }
 }
 

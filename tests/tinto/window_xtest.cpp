@@ -691,22 +691,25 @@ TEST_F(Window, APictureLargerThanTheScreenIsPaintedWhereTheScreenShowsIt) {
   }
 }
 
-// A mirror made in the picture's own pixels leaves the same picture installed: the
-// window must still have the picture's part drawn again, and draw the mirror there.
-TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
+// A mirror or half turn made in the picture's own pixels leaves the same picture
+// installed: the window must still have the picture's part drawn again, and draw the
+// changed picture there.
+TEST_F(Window, AMirrorOrTurnMadeInThePicturesOwnPixelsIsDrawnAgain) {
   // Red 200 in the top left quarter, 40 elsewhere.
   const std::string path = write_picture("mirror.png", 160, 120, [](int x, int y) {
     return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
   });
   const struct {
     const char *name;
-    int red_left_top, red_right_top, red_left_bottom;
-  } cases[] = {{"Flip Horizontal", 40, 200, 40}, {"Flip Vertical", 40, 40, 200}};
+    int red_left_top, red_right_top, red_left_bottom, red_right_bottom;
+  } cases[] = {{"Flip Horizontal", 40, 200, 40, 40},
+               {"Flip Vertical", 40, 40, 200, 40},
+               {"Rotate 180deg.", 40, 40, 40, 200}};
   for (const auto &c : cases) {
     load(path);
     GdkPixbuf *before = get_pbuf();
     cairo_region_t *queued = queued_by([&] { process_exec(nullptr, c.name); });
-    ASSERT_EQ(get_pbuf(), before) << c.name << ": mirrored in its own pixels";
+    ASSERT_EQ(get_pbuf(), before) << c.name << ": changed in its own pixels";
     GtkAllocation a{};
     if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
     const cairo_rectangle_int_t picture = {a.x + mii()->offset_x, a.y + mii()->offset_y, mii()->width, mii()->height};
@@ -719,7 +722,58 @@ TEST_F(Window, AMirrorMadeInThePicturesOwnPixelsIsDrawnAgain) {
     EXPECT_EQ(shown.red(ox + 20, oy + 20), c.red_left_top) << c.name;
     EXPECT_EQ(shown.red(ox + 140, oy + 20), c.red_right_top) << c.name;
     EXPECT_EQ(shown.red(ox + 20, oy + 100), c.red_left_bottom) << c.name;
-    EXPECT_EQ(shown.red(ox + 140, oy + 100), 40) << c.name;
+    EXPECT_EQ(shown.red(ox + 140, oy + 100), c.red_right_bottom) << c.name;
+  }
+}
+
+// A resize or quarter turn replaces the picture without the main loop turning while
+// it runs: the new picture must still reach the screen, and the menus, the cursor and
+// the status bar end as after any operation.
+TEST_F(Window, AReplacedPictureReachesTheScreenAndLeavesTheMenusUsable) {
+  // Red 200 in the top left quarter, 40 elsewhere.
+  const std::string path = write_picture("replaced.png", 160, 120, [](int x, int y) {
+    return std::array<int, 3>{x < 80 && y < 60 ? 200 : 40, 90, 160};
+  });
+  GdkWindow *root = gdk_get_default_root_window();
+  auto red_on_screen = [&](int x, int y) {
+    GdkPixbuf *one = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    const int red = one ? pixel(one, 0, 0)[0] : -1;
+    if (one) g_object_unref(one);
+    return red;
+  };
+  const struct {
+    const char *name;
+    int w, h;
+    int red_x, red_y, other_x, other_y;  // a point of the red quarter, one outside it
+  } cases[] = {{"Rotate 90deg.", 120, 160, 100, 20, 20, 20},
+               {"Rotate 270deg.", 120, 160, 20, 140, 100, 20},
+               {"Resize 50%", 80, 60, 10, 10, 70, 50}};
+  for (const auto &c : cases) {
+    load(path);
+    process_exec(nullptr, c.name);
+    ASSERT_EQ(gdk_pixbuf_get_width(get_pbuf()), c.w) << c.name;
+    ASSERT_EQ(gdk_pixbuf_get_height(get_pbuf()), c.h) << c.name;
+    settle();
+    const bool shown = suite_test::iterate_until([&] {
+      int ox = 0, oy = 0;
+      gdk_window_get_origin(gtk_widget_get_window(drawing_area), &ox, &oy);
+      if (!gtk_widget_get_has_window(drawing_area)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(drawing_area, &a);
+        ox += a.x;
+        oy += a.y;
+      }
+      ox += mii()->offset_x;
+      oy += mii()->offset_y;
+      return red_on_screen(ox + c.red_x, oy + c.red_y) == 200 && red_on_screen(ox + c.other_x, oy + c.other_y) == 40;
+    }, 3000);
+    EXPECT_TRUE(shown) << c.name;
+    EXPECT_STREQ(appbar_text(), (std::string(c.name) + ": DONE").c_str());
+    EXPECT_TRUE(sensitive("process")) << c.name;
+    EXPECT_TRUE(sensitive("filter")) << c.name;
+    EXPECT_EQ(current_cursor_type(), GDK_TOP_LEFT_ARROW) << c.name;
+    EXPECT_EQ(mii()->busy, 0) << c.name;
+    EXPECT_EQ(mii()->modified, 1) << c.name;
   }
 }
 

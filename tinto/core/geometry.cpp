@@ -1,5 +1,6 @@
 // Resizes, turns and mirrors. Turns are built from the mirrors and the transpose;
-// all results are new pictures, except the mirrors made in a picture's own pixels.
+// all results are new pictures, except the mirrors and the half turn made in a
+// picture's own pixels.
 #include "geometry.h"
 
 #include <glib.h>
@@ -103,23 +104,36 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode) {
   return out;
 }
 
+namespace {
+
+// Whether a picture's pixels can be mirrored or turned in place with the very bytes
+// the new picture of flip() would get: 8-bit RGB without alpha, as flip() makes.
+bool plain_rgb(GdkPixbuf *pbuf) {
+  return pbuf && gdk_pixbuf_get_n_channels(pbuf) == 3 && !gdk_pixbuf_get_has_alpha(pbuf) &&
+         gdk_pixbuf_get_bits_per_sample(pbuf) == 8;
+}
+
+// Swaps n RGB pixels from `a` forwards with n from `b` backwards: a[0] with b[0],
+// a[1] with b[-1] and so on.
+void swap_reversed(guchar *a, guchar *b, int n) {
+  for (int k = 0; k < n; k++, a += 3, b -= 3) {
+    std::swap(a[0], b[0]);
+    std::swap(a[1], b[1]);
+    std::swap(a[2], b[2]);
+  }
+}
+
+}  // namespace
+
 bool flip_in_place(GdkPixbuf *pbuf, int mode) {
-  if (!pbuf || (mode != 0 && mode != 1) || gdk_pixbuf_get_n_channels(pbuf) != 3 ||
-      gdk_pixbuf_get_has_alpha(pbuf) || gdk_pixbuf_get_bits_per_sample(pbuf) != 8)
-    return false;
+  if ((mode != 0 && mode != 1) || !plain_rgb(pbuf)) return false;
   PixelView p(pbuf);
   const int W = p.width, H = p.height;
   const size_t pixels = static_cast<size_t>(W) * H;
   if (mode == 0) {
+    // The middle pixel of an odd width stays.
     for_row_bands(H, pixels, [&](int i0, int i1) {
-      for (int i = i0; i < i1; i++) {
-        guchar *l = p.at(i, 0), *r = p.at(i, W - 1);
-        for (; l < r; l += 3, r -= 3) {
-          std::swap(l[0], r[0]);
-          std::swap(l[1], r[1]);
-          std::swap(l[2], r[2]);
-        }
-      }
+      for (int i = i0; i < i1; i++) swap_reversed(p.at(i, 0), p.at(i, W - 1), W / 2);
     });
   } else {
     // Row i trades places with row H - 1 - i; the middle row of an odd height stays.
@@ -128,6 +142,18 @@ bool flip_in_place(GdkPixbuf *pbuf, int mode) {
       for (int i = i0; i < i1; i++) std::swap_ranges(p.at(i, 0), p.at(i, 0) + row_bytes, p.at(H - 1 - i, 0));
     });
   }
+  return true;
+}
+
+bool rotate_180_in_place(GdkPixbuf *pbuf) {
+  if (!plain_rgb(pbuf)) return false;
+  PixelView p(pbuf);
+  const int W = p.width, H = p.height;
+  // Row i trades places with row H - 1 - i read backwards; the middle row of an odd
+  // height is reversed on its own, around its middle pixel.
+  for_row_bands((H + 1) / 2, static_cast<size_t>(W) * H, [&](int i0, int i1) {
+    for (int i = i0; i < i1; i++) swap_reversed(p.at(i, 0), p.at(H - 1 - i, W - 1), i == H - 1 - i ? W / 2 : W);
+  });
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Geometry: fixed and free resizes, the fit-to-screen resize, quarter and half turns
 // and mirrors. Each makes a new picture and leaves the original as it was, except
-// flip_in_place, which changes it.
+// flip_in_place and rotate_180_in_place, which change it.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -18,6 +18,10 @@ GdkPixbuf *flip(GdkPixbuf *pbuf, int mode);
 // and mode 1 top to bottom: the same pixels flip(pbuf, mode) makes, without a second
 // picture. Other pictures and modes are left as they are and false is returned.
 bool flip_in_place(GdkPixbuf *pbuf, int mode);
+// Turns an RGB picture (8 bits, no alpha) by 180 degrees in its own pixels: the same
+// pixels "Rotate 180deg." makes in a new picture. Other pictures are left as they are
+// and false is returned.
+bool rotate_180_in_place(GdkPixbuf *pbuf);
 // The size that fits a picture of w x h on a screen of sw x sh ("Screen Size").
 void screen_size_target(int sw, int sh, int w, int h, int *nw, int *nh);
 

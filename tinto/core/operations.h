@@ -43,6 +43,10 @@ struct OperationContext {
   // Whether a progress report or animation frame at `fraction` would be shown now;
   // an operation skips the work of making a frame nobody would see. Null: always.
   bool (*frame_due)(OperationContext *ctx, double fraction) = nullptr;
+  // The part of `picture` that drawing it now would put on the screen: a frame that
+  // rewrites every pixel need only rewrite those. False when the whole picture may
+  // show (or nobody can tell). Null: the whole picture.
+  bool (*visible_part)(OperationContext *ctx, GdkPixbuf *picture, ImageArea *part) = nullptr;
   // The stop request (Escape in the window). Operations that honour it read it and
   // clear it when they stop because of it. Points to `break_execution` by default.
   int *break_request = nullptr;
@@ -70,6 +74,14 @@ inline void operation_redraw(OperationContext *ctx, GdkPixbuf *picture) {
 }
 inline bool operation_frame_due(OperationContext *ctx, double fraction) {
   return !ctx || !ctx->frame_due || ctx->frame_due(ctx, fraction);
+}
+// The part of `picture` a frame drawn now would show: the whole picture unless the
+// context can tell a smaller one (possibly empty, when none of it is on the screen).
+inline ImageArea operation_visible_part(OperationContext *ctx, GdkPixbuf *picture) {
+  ImageArea part = {0, 0, gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture)};
+  if (ctx && ctx->visible_part && !ctx->visible_part(ctx, picture, &part))
+    part = {0, 0, gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture)};
+  return part;
 }
 inline int *operation_break_flag(OperationContext *ctx) {
   return (ctx && ctx->break_request) ? ctx->break_request : &break_execution;

@@ -1,6 +1,6 @@
 // The six sorting demonstrations and the frames that show their progress. The
-// algorithms work on the permutation `sequence`; a frame rewrites every pixel from
-// the reference snapshot through the permutation and draws the picture.
+// algorithms work on the permutation `sequence`; a frame rewrites the pixels that
+// show from the reference snapshot through the permutation and draws the picture.
 #include "sort.h"
 
 #include <glib.h>
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "pixel_access.h"
+#include "row_bands.h"
 #include "utils.h"
 
 namespace {
@@ -207,23 +208,49 @@ struct Demonstration {
   OperationContext *ctx;
 };
 
+// How many pixels ahead a frame asks for the reference pixel it will copy.
+constexpr int kGatherAhead = 48;
+
+// The smallest area that holds both; an empty area adds nothing.
+ImageArea area_union(const ImageArea &a, const ImageArea &b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int x0 = MIN(a.x, b.x), y0 = MIN(a.y, b.y);
+  const int x1 = MAX(a.x + a.width, b.x + b.width), y1 = MAX(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // One frame: the meter is set while the previous frame is still shown, then every
-// position p takes the colour of the reference pixel that entry p of the sequence
-// names, and the picture is drawn.
-void games_still_in_progress(const Demonstration &d, double fraction) {
+// position p of `part` and of the part the window would show takes the colour of
+// the reference pixel that entry p of the sequence names, and the picture is drawn.
+// Only what shows needs to change: a large picture is mostly off the screen. Each
+// row is made on its own, so rows are shared out over cores. The part rewritten.
+ImageArea games_still_in_progress(const Demonstration &d, double fraction, ImageArea part = {0, 0, 0, 0}) {
   operation_progress(d.ctx, d.pixbuf, fraction);
   const PixelView &v = d.view;
-  for (int row = 0; row < v.height; row++) {
-    guchar *p = v.at(row, 0);
-    const int *seq = d.sequence + static_cast<gsize>(row) * v.width;
-    for (int col = 0; col < v.width; col++, p += v.n_channels) {
-      const guchar *q = d.reference + static_cast<gsize>(seq[col]) * 3;
-      p[0] = q[0];
-      p[1] = q[1];
-      p[2] = q[2];
-    }
+  part = area_union(part, operation_visible_part(d.ctx, d.pixbuf));
+  const int x0 = MAX(part.x, 0), y0 = MAX(part.y, 0);
+  const int x1 = MIN(part.x + part.width, v.width), y1 = MIN(part.y + part.height, v.height);
+  if (x1 > x0 && y1 > y0) {
+    for_row_bands(y1 - y0, static_cast<size_t>(x1 - x0) * (y1 - y0), [&](int r0, int r1) {
+      for (int row = y0 + r0; row < y0 + r1; row++) {
+        guchar *p = v.at(row, x0);
+        const int *seq = d.sequence + static_cast<gsize>(row) * v.width;
+        for (int col = x0; col < x1; col++, p += v.n_channels) {
+          // The reference pixels are read in scattered order, each from memory rather
+          // than the cache: asking for one well ahead keeps many of them on the way.
+          if (col + kGatherAhead < x1)
+            __builtin_prefetch(d.reference + static_cast<gsize>(seq[col + kGatherAhead]) * 3);
+          const guchar *q = d.reference + static_cast<gsize>(seq[col]) * 3;
+          p[0] = q[0];
+          p[1] = q[1];
+          p[2] = q[2];
+        }
+      }
+    });
   }
   operation_redraw(d.ctx, d.pixbuf);
+  return x1 > x0 && y1 > y0 ? ImageArea{x0, y0, x1 - x0, y1 - y0} : ImageArea{0, 0, 0, 0};
 }
 
 }  // namespace
@@ -258,23 +285,30 @@ bool sort_demonstrate(const char *name, GdkPixbuf *pixbuf, OperationContext *ctx
   // which is the picture as it was; without anything to draw on, frames are skipped.
   const bool drawing = ctx && (ctx->progress || ctx->redraw);
   const Demonstration demo = {pixbuf, v, seq, reference.get(), ctx};
-  // A frame costs a pass over the whole picture: frames that would not be shown are
-  // not made, and the last one is made after all when it was among them, so that the
-  // picture always ends in the sorted state.
+  // A frame costs a pass over the part on the screen: frames that would not be shown
+  // are not made, and the last one is made after all when it was among them, so that
+  // the picture always ends in the sorted state. The part on the screen may move
+  // between frames (the window moved or resized): when the last frame did not cover
+  // every pixel an earlier one rewrote, one more puts them all back.
   bool skipped_last = false;
   double last_fraction = 0.0;
+  ImageArea written = {0, 0, 0, 0}, last_written = {0, 0, 0, 0};
   const SortFrame frame = [&](double fraction) {
     if (!drawing) return;
     last_fraction = fraction;
     skipped_last = !operation_frame_due(ctx, fraction);
-    if (!skipped_last) games_still_in_progress(demo, fraction);
+    if (skipped_last) return;
+    last_written = games_still_in_progress(demo, fraction);
+    written = area_union(written, last_written);
   };
   if (!alg) {
     g_warning("sort_process: FALIED(Internal error): %s", name ? name : "(null)");
   } else {
     alg->run(seq, static_cast<int>(n), frame);
   }
-  if (skipped_last) games_still_in_progress(demo, last_fraction);
+  const bool last_covered_all = last_written.x == written.x && last_written.y == written.y &&
+                          last_written.width == written.width && last_written.height == written.height;
+  if (skipped_last || !last_covered_all) games_still_in_progress(demo, last_fraction, written);
   operation_progress(ctx, pixbuf, 0.0);
   return alg != nullptr;
 }
