@@ -22,6 +22,7 @@
 #include "paths.h"
 #include "preferences.h"
 #include "tab.h"
+#include "urgent_events.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ class TreeMirror : public ClassBrowserView {
   // rows one by one takes time quadratic in their number; a long run of rows is
   // therefore put in front (where counting stops at once) and the level is then
   // reordered in one step.
-  // between_steps runs after each step of many rows, so that the window handles its
-  // events while a long list goes in; when it answers false the rest is left out
-  // (the program is quitting).
+  // between_steps runs every few rows, so that the window handles its events while a
+  // long list goes in (it decides by the time passed whether to); when it answers
+  // false the rest is left out (the program is quitting).
   void flush_new_rows(const std::function<bool()> &between_steps) {
     between_steps_ = &between_steps;
     GtkTreeStore *store = main_window.classbrowser_store;
@@ -76,13 +77,23 @@ class TreeMirror : public ClassBrowserView {
 
       std::vector<gint> parents;  // in order of first appearance
       std::unordered_map<gint, std::vector<const ClassBrowserFunction *>> by_parent;
+      // Functions of one class (or of none) come in runs: the group of the run's
+      // class is looked up once per run.
+      gint run_class = -1;
+      std::vector<const ClassBrowserFunction *> *group = nullptr;
       for (const NewRow &row : new_rows_) {
         if (!row.function_record) continue;  // gone, or a class placed above
-        gint parent = rows_.count(row.function_record->class_id) ? row.function_record->class_id : 0;
-        auto &group = by_parent[parent];
-        if (group.empty()) parents.push_back(parent);
-        group.push_back(row.function_record);
+        if (!group || row.function_record->class_id != run_class) {
+          run_class = row.function_record->class_id;
+          gint parent = rows_.count(run_class) ? run_class : 0;
+          group = &by_parent[parent];
+          if (group->empty()) parents.push_back(parent);
+        }
+        group->push_back(row.function_record);
       }
+      // The map of rows grows once, not in rehashes of all the rows already there
+      // while the new ones go in.
+      rows_.reserve(rows_.size() + new_rows_.size());
       // The waiting list is not needed any more; freed now, it does not add to the
       // store's rows at their most.
       std::vector<NewRow>().swap(new_rows_);
@@ -150,13 +161,14 @@ class TreeMirror : public ClassBrowserView {
 
   // Below this many rows, adding them one by one costs less than a reorder.
   static constexpr size_t kRowsWorthAReorder = 32;
-  // Rows put in between two rounds of event handling: a few milliseconds of work.
-  static constexpr size_t kRowsPerStep = 5000;
+  // Rows put in between two looks at the clock (between_steps): a small fraction of a
+  // millisecond of work.
+  static constexpr size_t kRowsPerStep = 64;
   // From this many new rows on the view lets go of the store while they go in.
-  static constexpr size_t kRowsToDetach = 2 * kRowsPerStep;
+  static constexpr size_t kRowsToDetach = 10000;
 
-  // Counts a row put in; after each step's worth lets the window handle its events.
-  // False once the update is to stop.
+  // Counts a row put in; every few rows lets the window handle its events if it is
+  // time to. False once the update is to stop.
   bool row_done() {
     if (++rows_this_step_ < kRowsPerStep || !between_steps_ || !*between_steps_) return true;
     rows_this_step_ = 0;
@@ -354,29 +366,30 @@ void fit_name_column(GtkWidget *view) {
   gtk_tree_view_column_set_fixed_width(column, std::max(100, width + indent));
 }
 
-// In a pause of the update the window handles what is waiting: input and redraws,
-// which come before idle work, and idle work for a few milliseconds only. The
-// editing widgets lay out long texts (and a tab loads a long file) in idle time for
-// seconds; with a longer share here, the pauses of a long file would stretch the
-// update by as much.
-void process_pending_events() {
-  const gint64 until = g_get_monotonic_time() + 4 * 1000;
-  while (gtk_events_pending() && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
-}
-
-// Between two files and between the pieces of a long one. The window handles its
-// events once some milliseconds of work have passed since it last did, so that it
-// answers throughout while a file of small pieces does not pay a round per piece.
-// The parse goes on unless the program quits or a new update is asked for: that one
-// starts over with the files as they are now, so the rest of this one would be wasted.
+// In a pause of the update the window handles what is waiting at input priority up
+// to its redraws (keys, clicks, finished reads, timers, layout and drawing), for a few
+// milliseconds at most. Idle work waits until the update ends: the editing widgets
+// lay out a long text in idle slices of 10 ms to over 100 ms each, and one slice per
+// pause made the update of a long file two to three times slower, while a key typed
+// meanwhile waited for the slice to end.
+// The window handles its events once a few milliseconds of work have passed since it
+// last did, so that a key is answered within about that time while a long run of
+// small pieces or rows does not pay a round each.
 gint64 last_event_round = 0;
 
+void pause_if_due() {
+  constexpr gint64 kWorkBetweenRounds = 3 * 1000;  // microseconds
+  constexpr gint64 kEventBudget = 4 * 1000;
+  if (g_get_monotonic_time() - last_event_round < kWorkBetweenRounds) return;
+  dispatch_urgent_events(kEventBudget);
+  last_event_round = g_get_monotonic_time();
+}
+
+// Between two files and between the pieces of a long one. The parse goes on unless
+// the program quits or a new update is asked for: that one starts over with the files
+// as they are now, so the rest of this one would be wasted.
 bool between_pieces() {
-  constexpr gint64 kWorkBetweenRounds = 8 * 1000;  // microseconds
-  if (g_get_monotonic_time() - last_event_round >= kWorkBetweenRounds) {
-    process_pending_events();
-    last_event_round = g_get_monotonic_time();
-  }
+  pause_if_due();
   return !update_stopped && !update_requested;
 }
 
@@ -410,7 +423,7 @@ void run_update() {
   last_event_round = 0;  // the first file waits for the window's events, as any later one
   const bool parsed = records.parse_listed_files(tree, between_pieces);
   const std::function<bool()> between_steps = [] {
-    process_pending_events();
+    pause_if_due();
     return !update_stopped;
   };
   // A parse cut short leaves its new rows waiting and its records unswept: the update

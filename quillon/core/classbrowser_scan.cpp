@@ -694,10 +694,15 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
     return true;
   }
   size_t expected = size_t(st.st_size);
-  // The buffer only grows: shrinking and growing again would clear the bytes anew.
-  // Running out of memory skips this file; it must never end the editor.
+  // The buffer only grows while an update reads its files. Running out of memory
+  // skips this file; it must never end the editor.
   try {
-    if (read_buffer_.size() < expected + 1) read_buffer_.resize(expected + 1);
+    if (read_buffer_size_ < expected + 1) {
+      read_buffer_.reset();
+      read_buffer_size_ = 0;
+      read_buffer_.reset(new char[expected + 1]);
+      read_buffer_size_ = expected + 1;
+    }
   } catch (const std::bad_alloc &) {
     close(fd);
     g_print("ERROR: classbrowser skips %s: no memory for %lld bytes\n", filename.c_str(),
@@ -707,7 +712,7 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
   // A long file is read in pieces too, with the same pauses as its scan.
   size_t got = 0;
   while (got < expected) {
-    ssize_t n = read(fd, read_buffer_.data() + got, std::min(expected - got, CLASSBROWSER_READ_PIECE));
+    ssize_t n = read(fd, read_buffer_.get() + got, std::min(expected - got, CLASSBROWSER_READ_PIECE));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += size_t(n);
@@ -734,7 +739,7 @@ bool ClassBrowserLists::parse_file(const std::string &filename, ClassBrowserView
     }
   } sink(*this, filename, view);
   try {
-    ClassBrowserScanner scanner(read_buffer_.data(), got, sink);
+    ClassBrowserScanner scanner(read_buffer_.get(), got, sink);
     while (!scanner.scan_some(CLASSBROWSER_SCAN_PIECE)) {
       if (between && !between()) {
         if (stopped) *stopped = true;
@@ -765,7 +770,8 @@ bool ClassBrowserLists::parse_listed_files(ClassBrowserView &view, const std::fu
   }
   // The read buffer is as large as the largest file; it is not kept past the update,
   // while the records and their view take their share of memory.
-  std::vector<char>().swap(read_buffer_);
+  read_buffer_.reset();
+  read_buffer_size_ = 0;
   return !stopped;
 }
 

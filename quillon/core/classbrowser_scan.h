@@ -270,7 +270,10 @@ class ClassBrowserLists {
   FunctionIndex function_index_;
   std::unordered_set<std::string> shared_names_;
   const std::string *last_shared_name_ = nullptr;
-  std::vector<char> read_buffer_;
+  // Left uninitialised: clearing the bytes of a long file before reading them cost a
+  // pause of its own.
+  std::unique_ptr<char[]> read_buffer_;
+  size_t read_buffer_size_ = 0;
 };
 
 // The row text of a function: name "(" parameter text ")".

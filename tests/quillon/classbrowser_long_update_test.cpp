@@ -17,9 +17,9 @@ gint top_rows() {
   return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(main_window.classbrowser_store), nullptr);
 }
 
-// Rows counted by an idle handler while an update runs; it stops the updates once it
-// has seen the tree partly filled (more rows than before, fewer than at the end) when
-// asked to.
+// Rows counted by a timer while an update runs (the update's pauses run timers and
+// input, not idle work); it stops the updates once it has seen the tree partly filled
+// (more rows than before, fewer than at the end) when asked to.
 struct Watch {
   std::vector<gint> rows_seen;
   bool stop_when_partly_filled = false;
@@ -57,14 +57,27 @@ TEST_F(LongUpdateTest, EventsAreHandledWhileRowsGoInAndQuitEndsTheUpdate) {
   if (gtk_paned_get_position(GTK_PANED(main_window.main_horizontal_pane)) == 0) classbrowser_show();
 
   // One file's rows: the window's events run between the steps, and every row is
-  // there at the end, in the order found.
+  // there at the end, in the order found. Idle work (the editing widget's layout of a
+  // long text is) waits until the update ends: a slice of it in every pause made a
+  // long update several times slower.
   Watch first;
   first.total = count;
-  first.source = g_idle_add(watch_rows, &first);
-  open(path("big.php"));
+  first.source = g_timeout_add(1, watch_rows, &first);
+  int idle_runs = 0;
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        ++*static_cast<int *>(data);
+        return G_SOURCE_REMOVE;
+      },
+      &idle_runs);
+  switch_to_file_or_open(path("big.php").c_str(), 0);  // the tab's update fills the tree
+  EXPECT_TRUE(saw_partly_filled(first));
+  EXPECT_EQ(idle_runs, 0);
+  ASSERT_TRUE(settle());
+  suite_test::drain_events();
+  EXPECT_EQ(idle_runs, 1);
   classbrowser_update();
   g_source_remove(first.source);
-  EXPECT_TRUE(saw_partly_filled(first));
   ASSERT_EQ(top_rows(), count);
   GtkTreeIter iter;
   ASSERT_TRUE(gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(main_window.classbrowser_store), &iter, nullptr, count - 1));
@@ -80,7 +93,7 @@ TEST_F(LongUpdateTest, EventsAreHandledWhileRowsGoInAndQuitEndsTheUpdate) {
   quitting.before = count;
   quitting.total = 2 * count;
   quitting.stop_when_partly_filled = true;
-  quitting.source = g_idle_add(watch_rows, &quitting);
+  quitting.source = g_timeout_add(1, watch_rows, &quitting);
   classbrowser_update();
   g_source_remove(quitting.source);
   const gint left = top_rows();

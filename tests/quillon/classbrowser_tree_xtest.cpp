@@ -437,7 +437,8 @@ TEST_F(ClassBrowserTest, UpdateAskedForBetweenTwoFilesRunsAfterTheCurrentOne) {
   write_file(path("b.php"), "<?php\nfunction inB() {}\n");
   open(path("a.php"));
   // The new tab's first drawing is done now: the update below handles events only
-  // for a few milliseconds at its start, which are then the idle handler's.
+  // for a few milliseconds at its start, which are then the handler's (at the
+  // priority of input: the update's pauses leave idle work for later).
   suite_test::drain_events();
 
   struct Probe {
@@ -453,7 +454,7 @@ TEST_F(ClassBrowserTest, UpdateAskedForBetweenTwoFilesRunsAfterTheCurrentOne) {
     p->inner_returned_before_late_file_was_seen = row_id("late()") == -1;
     return G_SOURCE_REMOVE;
   };
-  g_idle_add(ask_again, &probe);
+  g_idle_add_full(G_PRIORITY_DEFAULT, ask_again, &probe, nullptr);
   classbrowser_update();
   EXPECT_EQ(probe.calls, 1);
   EXPECT_TRUE(probe.inner_returned_before_late_file_was_seen);
