@@ -28,6 +28,9 @@ void sort_exec(GtkMenuItem *, const char *name) {
   } else {
     g_warning("sort_process(sort): memory allocation failed(a)");
   }
+  // The demonstration's closing report empties the meter only when a report is due:
+  // it comes right after the last frame, and is dropped then. The meter is emptied here.
+  if (progress_bar) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar), 0.0);
   // Back to the image as displayed, with the selection band.
   tinto_view_shown();
   draw_clip_rect_area();

@@ -210,8 +210,10 @@ GdkFilterReturn forget_screen_origin_on_expose(GdkXEvent *xevent, GdkEvent *, gp
 }
 
 // The part of the drawing area that lies on the screen, in its own coordinates; a
-// window as large as a big picture is mostly off the screen. False when nothing of
-// it is on the screen or it is not shown.
+// window as large as a big picture is mostly off the screen. A compositing manager
+// keeps the whole window and shows its parts beyond the screen again when the window
+// moves, without asking for them to be drawn: then it is the whole area. False when
+// nothing of it is on the screen or it is not shown.
 bool visible_rect(GdkRectangle *r) {
   if (!drawing_area) return false;
   GdkWindow *win = gtk_widget_get_window(drawing_area);
@@ -219,12 +221,17 @@ bool visible_rect(GdkRectangle *r) {
   GdkWindow *top_win = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
   int ax = 0, ay = 0;
   if (!win || !top_win || !gtk_widget_translate_coordinates(drawing_area, top, 0, 0, &ax, &ay)) return false;
+  GtkAllocation alloc;
+  gtk_widget_get_allocation(drawing_area, &alloc);
+  if (gdk_screen_is_composited(gdk_window_get_screen(win))) {
+    if (alloc.width <= 0 || alloc.height <= 0) return false;
+    *r = {0, 0, alloc.width, alloc.height};
+    return true;
+  }
   int ox = 0, oy = 0;
   screen_origin(top_win, &ox, &oy);
   ox += ax;
   oy += ay;
-  GtkAllocation alloc;
-  gtk_widget_get_allocation(drawing_area, &alloc);
   GdkWindow *root = gdk_screen_get_root_window(gdk_window_get_screen(win));
   const int sw = gdk_window_get_width(root), sh = gdk_window_get_height(root);
   const int x0 = MAX(0, -ox), y0 = MAX(0, -oy);

@@ -1,6 +1,6 @@
 // Sorting demonstrations in the window: a picture that replaces the current one
 // while the frames run pending events (a drop on the window) does not pull the
-// animated picture away from under the demonstration.
+// animated picture away from under the demonstration; the meter ends empty.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +68,39 @@ TEST(SortWindow, APictureLoadedDuringTheFramesLeavesTheDemonstrationItsOwn) {
   EXPECT_TRUE(alive_after_replacement);
   // The new picture is shown as it was loaded.
   EXPECT_TRUE(same(get_pbuf(), second.get()));
+}
+
+TEST(SortWindow, TheMeterIsEmptyAfterEveryDemonstration) {
+  // The frames fill the meter; once the demonstration is done it shows nothing, also
+  // when its last frame came just before the end (a small picture sorts at once). A
+  // last frame at 1.0 is always shown; the others may all fall between the frames
+  // the window shows.
+  SUITE_REQUIRE_DISPLAY();
+  show_app_window();
+  Picture pic = noisy(300, 200, 3);
+  display_image_file(save(pic.get(), "sort-meter.png").c_str());
+  suite_test::drain_events();
+  const struct {
+    const char *name;
+    bool ends_full;
+  } cases[] = {{"Fast Quick Sort", true}, {"Quick Sort", true}, {"Comb Sort", false},
+               {"Shell Sort", true},      {"Heap Sort", true},  {"K & R", false}};
+  for (const auto &c : cases) {
+    double fullest = 0.0;
+    const gulong handler = g_signal_connect(progress_bar, "notify::fraction",
+                                            G_CALLBACK(+[](GObject *bar, GParamSpec *, gpointer fullest) {
+                                              double &f = *static_cast<double *>(fullest);
+                                              f = MAX(f, gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)));
+                                            }),
+                                            &fullest);
+    sort_exec(nullptr, c.name);
+    g_signal_handler_disconnect(progress_bar, handler);
+    if (c.ends_full) {
+      EXPECT_DOUBLE_EQ(fullest, 1.0) << c.name << ": the last frame filled the meter";
+    }
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)), 0.0) << c.name;
+    EXPECT_EQ(std::string(appbar_text()), std::string(c.name) + ": DONE");
+  }
 }
 
 }  // namespace

@@ -197,10 +197,23 @@ void area_screen_origin(int *x, int *y) {
   }
 }
 
-// The region the window painted straight onto the screen while queued_by runs.
+// The region the window painted straight onto the screen while painted_straight_by runs.
 cairo_region_t *painted_now = nullptr;
 void note_painted_now(const cairo_region_t *painted) {
   if (painted_now) cairo_region_union(painted_now, painted);
+}
+
+// What `run` painted straight onto the window instead of queueing it for a frame,
+// in the drawing area's own coordinates. The caller destroys the region.
+template <typename Run>
+cairo_region_t *painted_straight_by(Run run) {
+  painted_now = cairo_region_create();
+  tinto_set_painted_now_hook(note_painted_now);
+  run();
+  tinto_set_painted_now_hook(nullptr);
+  cairo_region_t *painted = painted_now;
+  painted_now = nullptr;
+  return painted;
 }
 
 // What `run` has the drawing area draw again, in the coordinates of the area's window:
@@ -211,8 +224,6 @@ void note_painted_now(const cairo_region_t *painted) {
 template <typename Run>
 cairo_region_t *queued_by(Run run) {
   cairo_region_t *queued = cairo_region_create();
-  painted_now = cairo_region_create();
-  tinto_set_painted_now_hook(note_painted_now);
   auto on_draw = +[](GtkWidget *w, cairo_t *cr, gpointer data) -> gboolean {
     GdkRectangle r;
     if (!gdk_cairo_get_clip_rectangle(cr, &r)) return FALSE;
@@ -224,15 +235,13 @@ cairo_region_t *queued_by(Run run) {
     return FALSE;
   };
   const gulong id = g_signal_connect(drawing_area, "draw", G_CALLBACK(on_draw), queued);
-  run();
+  cairo_region_t *straight = painted_straight_by(run);
   g_signal_handler_disconnect(drawing_area, id);
-  tinto_set_painted_now_hook(nullptr);
   GtkAllocation a{};
   if (!gtk_widget_get_has_window(drawing_area)) gtk_widget_get_allocation(drawing_area, &a);
-  cairo_region_translate(painted_now, a.x, a.y);
-  cairo_region_union(queued, painted_now);
-  cairo_region_destroy(painted_now);
-  painted_now = nullptr;
+  cairo_region_translate(straight, a.x, a.y);
+  cairo_region_union(queued, straight);
+  cairo_region_destroy(straight);
   GdkWindow *win = gtk_widget_get_window(drawing_area);
   if (cairo_region_t *pending = gdk_window_get_update_area(win)) {
     cairo_region_union(queued, pending);
@@ -1324,7 +1333,11 @@ TEST_F(Window, AFilterOnASelectedAreaShowsOnTheScreenAsAWholeDrawingShowsIt) {
   Area a{};
   ASSERT_TRUE(clip(&a));
   ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
-  filter_exec(nullptr, "Reverse");
+  cairo_region_t *straight = painted_straight_by([] { filter_exec(nullptr, "Reverse"); });
+  const cairo_rectangle_int_t area = {ox + a.x, oy + a.y, a.w, a.h};
+  EXPECT_EQ(cairo_region_contains_rectangle(straight, &area), CAIRO_REGION_OVERLAP_IN)
+      << "the area is painted straight onto the window, not left for a frame";
+  cairo_region_destroy(straight);
   ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
   gdk_display_sync(gdk_display_get_default());
 
@@ -1344,8 +1357,10 @@ TEST_F(Window, AFilterOnASelectedAreaShowsOnTheScreenAsAWholeDrawingShowsIt) {
       const guint32 p = reinterpret_cast<const guint32 *>(d + y * stride)[x];
       const std::array<int, 3> painted = {static_cast<int>(p >> 16 & 0xff), static_cast<int>(p >> 8 & 0xff),
                                           static_cast<int>(p & 0xff)};
-      const bool reversed_band = painted == colour(x - ox, y - oy);  // the band inverts the reversed pixel back
-      if (reversed_band) in_band++;
+      // Inside the area the band inverts the reversed pixel back; around it the
+      // picture keeps its own colours, band or not.
+      const bool in_area = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+      if (in_area && painted == colour(x - ox, y - oy)) in_band++;
       if (corner(x, y)) continue;
       if (pixel(screen, x, y) != painted && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
     }
