@@ -2,6 +2,9 @@
 // times a class-browser update over those folders: the first one (every row is new) and
 // then repeated ones (every record is found again). A 10 ms ticker runs meanwhile; the
 // longest gap between its ticks shows how long the window went without handling events.
+// For the first update it also gives the time until the tree has been drawn with its
+// rows, which is when the user sees them: the view's work on a new store and whatever
+// the window runs before its next frame come after the update's own end.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -31,8 +34,27 @@ gboolean tick(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-// Runs fn with the ticker going; returns the wall time in ms and the longest gap.
-double timed(void (*fn)(), double *longest_gap_ms) {
+// The time from start until the tree view has finished a drawing begun after now, in
+// ms; negative when none comes within 10 s.
+double drawn_after(gint64 start) {
+  bool drawn = false;
+  GtkWidget *view = main_window.classbrowser_view;
+  gulong handler = g_signal_connect_after(view, "draw", G_CALLBACK(+[](GtkWidget *, cairo_t *, gpointer data) {
+                                            *static_cast<bool *>(data) = true;
+                                            return FALSE;
+                                          }),
+                                          &drawn);
+  gtk_widget_queue_draw(view);
+  const gint64 give_up = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (!drawn && g_get_monotonic_time() < give_up) g_main_context_iteration(nullptr, TRUE);
+  const gint64 end = g_get_monotonic_time();
+  g_signal_handler_disconnect(view, handler);
+  return drawn ? double(end - start) / 1000.0 : -1.0;
+}
+
+// Runs fn with the ticker going; returns the wall time in ms and the longest gap, and
+// when drawn_ms is given, the time until the tree has been drawn after fn.
+double timed(void (*fn)(), double *longest_gap_ms, double *drawn_ms = nullptr) {
   Ticker ticker;
   guint source = g_timeout_add(10, tick, &ticker);
   ticker.last = g_get_monotonic_time();
@@ -40,8 +62,10 @@ double timed(void (*fn)(), double *longest_gap_ms) {
   fn();
   gint64 end = g_get_monotonic_time();
   tick(&ticker);
-  g_source_remove(source);
   *longest_gap_ms = double(ticker.longest_gap) / 1000.0;
+  // The ticker keeps the wait below from blocking for good.
+  if (drawn_ms) *drawn_ms = drawn_after(start);
+  g_source_remove(source);
   return double(end - start) / 1000.0;
 }
 
@@ -86,12 +110,14 @@ int main(int argc, char **argv) {
   while (gtk_events_pending()) gtk_main_iteration();
 
   double gap = 0;
-  double first = timed(classbrowser_show, &gap);
+  double drawn = 0;
+  double first = timed(classbrowser_show, &gap, &drawn);
   size_t classes = classbrowser_lists().classlist().size();
   size_t functions = classbrowser_lists().functionlist().size();
   printf("update with tabs in %d folders (%zu files, %zu classes, %zu functions):\n", argc - 1,
          classbrowser_lists().filelist().size(), classes, functions);
   printf("  first update %.1f ms (longest time without event handling %.1f ms)\n", first, gap);
+  printf("  first update until the tree is drawn %.1f ms\n", drawn);
   std::vector<double> again;
   double worst_gap = 0;
   for (int run = 0; run < 7; ++run) {

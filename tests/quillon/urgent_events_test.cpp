@@ -1,8 +1,11 @@
 // The pause of a long update runs what must not wait (input, timers, finished reads,
 // redraws) and leaves idle work for later; it ends when its time is up even if a
 // source is ready again and again.
+#include <fcntl.h>
 #include <gdk/gdk.h>
+#include <glib-unix.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "urgent_events.h"
 
@@ -71,6 +74,62 @@ TEST(UrgentEvents, EndsWhenTheBudgetIsSpentThoughASourceStaysReady) {
   g_source_remove(source);
   EXPECT_GT(calls, 0);
   EXPECT_EQ(rounds, calls);
+}
+
+// A pipe watched by a source in the default context: every dispatch is counted and
+// reads what is there (the read end does not block, so that a dispatch with nothing
+// to read shows as a count, not as a hang).
+struct WatchedPipe {
+  int fds[2] = {-1, -1};
+  int calls = 0;
+  guint source = 0;
+
+  explicit WatchedPipe(gint priority) {
+    EXPECT_EQ(pipe(fds), 0);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    source = g_unix_fd_add_full(priority, fds[0], G_IO_IN, on_readable, this, nullptr);
+  }
+  ~WatchedPipe() {
+    g_source_remove(source);
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void write_byte() { EXPECT_EQ(write(fds[1], "x", 1), 1); }
+
+  static gboolean on_readable(gint fd, GIOCondition, gpointer data) {
+    ++static_cast<WatchedPipe *>(data)->calls;
+    char buffer[64];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    return G_SOURCE_CONTINUE;
+  }
+};
+
+// What arrives on a watched descriptor (a request from a second instance of the
+// program) is handled in the pause also while idle work waits; a watch at idle
+// priority is not, even when its descriptor was ready the last time it was polled.
+TEST(UrgentEvents, WatchedDescriptorsArePolledAndIdleOnesLeft) {
+  drain();
+  WatchedPipe urgent(G_PRIORITY_DEFAULT);
+  int idle = 0;
+  guint idle_source = g_idle_add(count_forever, &idle);
+  urgent.write_byte();
+  dispatch_urgent_events(G_USEC_PER_SEC);
+  EXPECT_EQ(urgent.calls, 1);
+  EXPECT_EQ(idle, 0);
+  g_source_remove(idle_source);
+
+  WatchedPipe late(G_PRIORITY_DEFAULT_IDLE);
+  late.write_byte();
+  drain();  // read and emptied; its last poll said readable
+  ASSERT_EQ(late.calls, 1);
+  EXPECT_EQ(dispatch_urgent_events(G_USEC_PER_SEC), 0);
+  EXPECT_EQ(late.calls, 1);
+  late.write_byte();
+  EXPECT_EQ(dispatch_urgent_events(G_USEC_PER_SEC), 0);
+  EXPECT_EQ(late.calls, 1);
+  drain();
+  EXPECT_EQ(late.calls, 2);
 }
 
 }  // namespace
