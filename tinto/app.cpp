@@ -280,10 +280,15 @@ void tinto_busy_end(const char *status) {
   if (shown) menubar_hilite_control(3);
 }
 
+std::string printf_string(const char *format, const char *arg) {
+  gchar *s = g_strdup_printf(format, arg);
+  std::string out = s;
+  g_free(s);
+  return out;
+}
+
 void put_string_to_appbar_printf(const char *format, const char *arg) {
-  gchar *text = g_strdup_printf(format, arg);
-  put_string_to_appbar(text);
-  g_free(text);
+  put_string_to_appbar(printf_string(format, arg).c_str());
 }
 
 const char *appbar_text() { return status_text.c_str(); }

@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "image_info.h"
 #include "operations.h"
 
@@ -62,6 +64,8 @@ void tinto_busy_begin(const char *status);
 // drawn with the result), the arrow cursor comes back and, when the busy state was
 // shown, menu state 3.
 void tinto_busy_end(const char *status);
+// `format` with its one "%s" filled by `arg`.
+std::string printf_string(const char *format, const char *arg);
 // put_string_to_appbar of `format` with its one "%s" filled by `arg`.
 void put_string_to_appbar_printf(const char *format, const char *arg);
 // The text the status bar shows now.

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string printf_string(const char *format, const char *arg) {
-  gchar *s = g_strdup_printf(format, arg);
-  std::string out = s;
-  g_free(s);
-  return out;
-}
-
 bool (*save_as_hook)() = nullptr;
 
 gpointer free_picture(gpointer pbuf) {

@@ -13,13 +13,6 @@
 
 namespace {
 bool last_cycle_stopped = false;
-
-std::string status_of(const char *format, const char *name) {
-  gchar *text = g_strdup_printf(format, name);
-  std::string status = text;
-  g_free(text);
-  return status;
-}
 }  // namespace
 
 bool filter_cycle_stopped() { return last_cycle_stopped; }
@@ -33,7 +26,7 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     ii->busy = 0;
     return;
   }
-  tinto_busy_begin(status_of(_("%s: EXECUTING..."), name).c_str());
+  tinto_busy_begin(printf_string(_("%s: EXECUTING..."), name).c_str());
 
   // The picture the cycle works on keeps its own reference: progress drawings run
   // pending events, and nothing that happens meanwhile may free it under the recipe.
@@ -66,7 +59,7 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     g_warning("%s: FALIED(Internal error): %s", dispatcher, name);
     if (has_area && work) g_object_unref(work);
     g_object_unref(target);
-    tinto_busy_end(status_of(_("%s: FAILED(Internal error)"), name).c_str());
+    tinto_busy_end(printf_string(_("%s: FAILED(Internal error)"), name).c_str());
     ii->busy = 0;
     return;
   }
@@ -114,7 +107,7 @@ void filter_cycle(Dispatcher family, const char *dispatcher, const char *module,
     draw_clip_rect_area();
   }
   if (work) image_changed();
-  tinto_busy_end(status_of(_("%s: DONE"), name).c_str());
+  tinto_busy_end(printf_string(_("%s: DONE"), name).c_str());
   ii->busy = 0;
 }
 

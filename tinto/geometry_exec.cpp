@@ -170,9 +170,7 @@ void process_exec(GtkMenuItem *, const char *name) {
   // The menus and the status text of the busy state are shown only if the main loop
   // turns while the operation runs: a turn before it would only draw them, and the
   // status bar, for a picture about to be replaced.
-  gchar *executing = g_strdup_printf(_("%s: EXECUTING..."), name);
-  tinto_busy_begin(executing);
-  g_free(executing);
+  tinto_busy_begin(printf_string(_("%s: EXECUTING..."), name).c_str());
 
   int x = 0, y = 0, w = 0, h = 0;
   const bool has_area = get_clip_rect_area(&x, &y, &w, &h);
@@ -206,9 +204,7 @@ void process_exec(GtkMenuItem *, const char *name) {
 
   // Nothing changed when there was no result, so the picture keeps its mark.
   if (result || in_place) image_changed();
-  gchar *done = g_strdup_printf(_("%s: DONE"), name);
-  tinto_busy_end(done);
-  g_free(done);
+  tinto_busy_end(printf_string(_("%s: DONE"), name).c_str());
   ii->busy = 0;
 }
 

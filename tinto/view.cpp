@@ -47,8 +47,13 @@ cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
 
 // Converts one row of `n` 8-bit RGB pixels into the X server's 32-bit pixels
-// (0xffRRGGBB, as cairo's RGB24 keeps them). With the processor's byte shuffle, four
-// pixels a step: their twelve bytes spread over four words, the top byte set.
+// (0xffRRGGBB, as cairo's RGB24 keeps them), a pixel at a time.
+void rgb_pixels_to_xrgb(const guchar *src, uint32_t *dst, int n) {
+  for (int c = 0; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+}
+
+// The same with the processor's byte shuffle, four pixels a step: their twelve bytes
+// spread over four words, the top byte set.
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("ssse3"))) void rgb_row_to_xrgb_shuffled(const guchar *src, uint32_t *dst, int n) {
   const __m128i spread = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
@@ -60,7 +65,7 @@ __attribute__((target("ssse3"))) void rgb_row_to_xrgb_shuffled(const guchar *src
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + c), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
   }
-  for (; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+  rgb_pixels_to_xrgb(src, dst + c, n - c);
 }
 
 bool rgb_rows_shuffled() {
@@ -76,7 +81,7 @@ void rgb_row_to_xrgb(const guchar *src, uint32_t *dst, int n) {
     return;
   }
 #endif
-  for (int c = 0; c < n; c++, src += 3) dst[c] = 0xff000000u | src[0] << 16 | src[1] << 8 | src[2];
+  rgb_pixels_to_xrgb(src, dst, n);
 }
 
 // The part w x h at (x0, y0) of an 8-bit RGB picture, in the top left w x h of an
