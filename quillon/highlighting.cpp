@@ -2,6 +2,7 @@
 // elements of the settings on the lexer's style numbers, folding, restyling.
 #include "highlighting.h"
 
+#include "background_lexing.h"
 #include "editor.h"
 #include "keywords.h"
 
@@ -260,7 +261,8 @@ gint scintilla_color(gint red, gint green, gint blue) { return red + 256 * green
 
 void scintilla_php_set_lexer(GtkScintilla *scintilla, const Preferences &settings) {
   clear_style_for_new_lexer(scintilla, LEXER_HTML);
-  gtk_scintilla_set_lexer(scintilla, LEXER_HTML);
+  // A large PHP file is coloured ahead on a thread (the HTML lexer is the slowest).
+  background_lexing_set_lexer(scintilla, LEXER_HTML);
   // The HTML lexer's style numbers reach 127.
   gtk_scintilla_set_style_bits(scintilla, 7);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "background_lexing.h"
 #include "classbrowser.h"
 #include "config_store.h"
 #include "dialogs.h"
@@ -276,12 +277,18 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   // the "modified" handlers, which would be handed the whole text as a string of its
   // own; the line-number margin is fitted after.
   gtk_scintilla_set_undo_collection(scintilla, 0);
+  background_lexing_stop(scintilla);
   gtk_scintilla_clear_all(scintilla);
   const gint events = gtk_scintilla_get_mod_event_mask(scintilla);
   gtk_scintilla_set_mod_event_mask(scintilla, 0);
   gtk_scintilla_allocate(scintilla, static_cast<gint>(job->filled));
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
-  g_free(job->buffer);
+  // Text inserted as read is coloured ahead from the read buffer itself, which the
+  // colouring takes over (a large one; it frees the others).
+  if (editor->converted_to_utf)
+    g_free(job->buffer);
+  else
+    background_lexing_start(scintilla, job->buffer, job->filled);
   job->buffer = nullptr;
   gtk_scintilla_set_mod_event_mask(scintilla, events);
   gtk_scintilla_set_undo_collection(scintilla, 1);

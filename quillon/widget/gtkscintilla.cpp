@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scintilla_entry.h"
+#include "scintilla_lexer.h"
 #include "scintilla_marshal.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr unsigned int kMsgGetLength = 2006;
 constexpr unsigned int kMsgFindText = 2150;
 constexpr unsigned int kMsgGetTextRange = 2162;
 constexpr unsigned int kMsgSetILexer = 4033;
+constexpr unsigned int kMsgPrivateLexerCall = 4013;
 constexpr unsigned int kMsgAllocate = 2446;
 constexpr unsigned int kMsgStyleSetCheckMonospaced = 2254;
 constexpr unsigned int kMsgStyleGetCheckMonospaced = 2255;
@@ -230,12 +232,25 @@ gchar *gtk_scintilla_get_text_range(GtkScintilla *sci, gint start, gint end, gin
   return buffer;
 }
 
-void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer) {
+Scintilla::ILexer5 *gtk_scintilla_create_lexer(gint lexer) {
   // The component no longer selects lexers by number: the lexer library makes the
-  // lexer from its name, and the component takes the lexer object.
+  // lexer from its name.
   const char *name = LexerNameFromID(lexer);
-  LexerInstance *instance = name ? CreateLexer(name) : nullptr;
-  scintilla_send_message(sci->scintilla, kMsgSetILexer, 0, reinterpret_cast<sptr_t>(instance));
+  return name ? reinterpret_cast<Scintilla::ILexer5 *>(CreateLexer(name)) : nullptr;
+}
+
+void gtk_scintilla_set_lexer_object(GtkScintilla *sci, Scintilla::ILexer5 *lexer) {
+  scintilla_send_message(sci->scintilla, kMsgSetILexer, 0, reinterpret_cast<sptr_t>(lexer));
+}
+
+void *gtk_scintilla_private_lexer_call(GtkScintilla *sci, gint operation, void *pointer) {
+  return reinterpret_cast<void *>(scintilla_send_message(sci->scintilla, kMsgPrivateLexerCall,
+                                                         static_cast<uptr_t>(operation),
+                                                         reinterpret_cast<sptr_t>(pointer)));
+}
+
+void gtk_scintilla_set_lexer(GtkScintilla *sci, gint lexer) {
+  gtk_scintilla_set_lexer_object(sci, gtk_scintilla_create_lexer(lexer));
 }
 
 void gtk_scintilla_allocate(GtkScintilla *sci, gint bytes) {

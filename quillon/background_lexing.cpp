@@ -1,0 +1,757 @@
+// Colouring a large document ahead on a worker thread (see the header).
+#include "background_lexing.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "scintilla_lexer.h"
+
+namespace {
+
+using Scintilla::IDocument;
+using Scintilla::ILexer5;
+using Scintilla::Sci_Position;
+using Scintilla::Sci_PositionU;
+
+constexpr int kFoldLevelBase = 0x400;
+constexpr int kModInsertText = 0x1;
+constexpr int kModDeleteText = 0x2;
+// An operation of the lexer's private call that the wrapper answers with itself.
+constexpr int kWrapperQuery = 0x51756c6e;
+// The thread lexes the text in pieces of about this size (tests lower it).
+Sci_Position piece_bytes = 1 << 20;
+
+gsize threshold_bytes = 1 << 20;
+guint64 lines_handed_over = 0;
+gsize ready_limit_bytes = gsize(1) << 40;
+
+// Styles a line may end in for the lexer to start the next line afresh from the
+// line's state, fold level and that style alone: the HTML and PHP default styles, a
+// PHP line comment and a PHP operator. Inside a tag or a PHP string the lexer first
+// goes back to where that began, so a piece of the thread's work never begins there,
+// and the thread's results are only taken up again after such a line.
+bool restartable_style(unsigned char style) {
+  return style == 0 || style == 118 || style == 125 || style == 127;
+}
+
+// The state the lexer leaves at the end of a line.
+struct LineEnd {
+  int level = kFoldLevelBase;
+  int state = 0;
+  unsigned char style = 0;
+  bool operator==(const LineEnd &o) const { return level == o.level && state == o.state && style == o.style; }
+};
+
+// The thread's results for a run of whole lines: their styles as runs (style, length
+// 1..255), and per line the fold level, line state and style of the last character.
+struct Piece {
+  Sci_Position start = 0;       // position of the first line's start in the loaded text
+  Sci_Position end = 0;         // position after the last line
+  Sci_Position first_line = 0;  // its first line
+  std::vector<unsigned char> runs;
+  std::vector<int> levels;
+  std::vector<int> states;
+  std::vector<unsigned char> end_styles;
+  // How far the copy into the component has got: run index and bytes of it used, as
+  // a position of the loaded text.
+  size_t run = 0;
+  unsigned used = 0;
+  Sci_Position copied_to = 0;
+
+  Sci_Position lines() const { return Sci_Position(levels.size()); }
+  Sci_Position last_line() const { return first_line + lines(); }  // one past
+  LineEnd line_end(Sci_Position line) const {
+    const size_t i = size_t(line - first_line);
+    return {levels[i], states[i], end_styles[i]};
+  }
+  size_t bytes() const { return runs.capacity() + levels.capacity() * 2 * sizeof(int) + end_styles.capacity(); }
+};
+
+// What the thread and the main thread share, under the mutex.
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::unique_ptr<Piece>> ready;
+  gsize ready_text = 0;  // bytes of text the ready pieces cover
+  bool finished = false;
+  std::atomic<bool> stop{false};
+};
+
+// The loaded text as the thread's lexer sees it: a document of our own over an
+// immutable copy, with its own line index, collecting what the lexer writes into the
+// piece being lexed.
+class TextDocument final : public IDocument {
+ public:
+  TextDocument(const char *text, Sci_Position length, int code_page, int tab_width)
+      : text_(text), length_(length), code_page_(code_page), tab_width_(tab_width > 0 ? tab_width : 8) {
+    starts_.push_back(0);
+    for (const char *p = text_, *end = text_ + length_; p < end; ++p) {
+      if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
+        starts_.push_back(uint32_t(p + 1 - text_));
+    }
+  }
+
+  Sci_Position lines() const { return Sci_Position(starts_.size()); }
+
+  // Begins collecting a piece at a line start; what the lexer writes before it (it
+  // should not) is noted as a failure.
+  void begin_piece(Sci_Position start, Sci_Position first_line) {
+    piece_start_ = start;
+    piece_line_ = first_line;
+    styles_.assign(0, 0);
+    // A level or state the lexer set ahead, on the piece's first lines, is carried.
+    std::vector<int> levels(carry_levels_), states(carry_states_);
+    levels_.swap(levels);
+    states_.swap(states);
+    carry_levels_.clear();
+    carry_states_.clear();
+  }
+
+  // Ends the piece at `end` (a line start or the text's end) and hands it over.
+  std::unique_ptr<Piece> end_piece(Sci_Position end) {
+    auto piece = std::make_unique<Piece>();
+    piece->start = piece_start_;
+    piece->end = end;
+    piece->first_line = piece_line_;
+    piece->copied_to = piece_start_;
+    const Sci_Position last = end >= length_ ? lines() : LineFromPosition(end);
+    const size_t n = size_t(last - piece_line_);
+    levels_.resize(std::max(levels_.size(), n), kFoldLevelBase);
+    states_.resize(std::max(states_.size(), n), 0);
+    carry_levels_.assign(levels_.begin() + long(n), levels_.end());
+    carry_states_.assign(states_.begin() + long(n), states_.end());
+    levels_.resize(n);
+    states_.resize(n);
+    styles_.resize(size_t(end - piece_start_), 0);
+    piece->end_styles.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Sci_Position line_end = (piece_line_ + Sci_Position(i) + 1 < lines())
+                                        ? Sci_Position(starts_[size_t(piece_line_) + i + 1])
+                                        : length_;
+      piece->end_styles[i] = line_end > piece_start_ ? styles_[size_t(line_end - 1 - piece_start_)] : 0;
+    }
+    for (size_t i = 0; i < styles_.size();) {
+      const unsigned char style = styles_[i];
+      size_t j = i + 1;
+      while (j < styles_.size() && styles_[j] == style && j - i < 255) ++j;
+      piece->runs.push_back(style);
+      piece->runs.push_back(static_cast<unsigned char>(j - i));
+      i = j;
+    }
+    piece->runs.shrink_to_fit();
+    // The piece's last styles stay readable for the next piece's first steps.
+    last_styles_.swap(styles_);
+    last_start_ = piece_start_;
+    last_levels_.swap(levels_);
+    last_states_.swap(states_);
+    piece->levels = last_levels_;
+    piece->states = last_states_;
+    return piece;
+  }
+
+  bool failed() const { return failed_; }
+
+  int Version() const override { return Scintilla::kDocumentVersionRelease4; }
+  void SetErrorStatus(int) override { failed_ = true; }
+  Sci_Position Length() const override { return length_; }
+  void GetCharRange(char *buffer, Sci_Position position, Sci_Position length) const override {
+    if (position < 0 || length <= 0) return;
+    const Sci_Position n = std::max<Sci_Position>(0, std::min(length, length_ - position));
+    memcpy(buffer, text_ + position, size_t(n));
+    if (n < length) memset(buffer + n, 0, size_t(length - n));
+  }
+  char StyleAt(Sci_Position position) const override {
+    if (position >= piece_start_) {
+      const size_t i = size_t(position - piece_start_);
+      return i < styles_.size() ? char(styles_[i]) : 0;
+    }
+    if (position >= last_start_ && size_t(position - last_start_) < last_styles_.size())
+      return char(last_styles_[size_t(position - last_start_)]);
+    return 0;
+  }
+  Sci_Position LineFromPosition(Sci_Position position) const override {
+    if (position <= 0) return 0;
+    auto it = std::upper_bound(starts_.begin(), starts_.end(), uint64_t(position),
+                               [](uint64_t p, uint32_t s) { return p < s; });
+    return Sci_Position(it - starts_.begin()) - 1;
+  }
+  Sci_Position LineStart(Sci_Position line) const override {
+    if (line < 0) return 0;
+    if (line >= lines()) return length_;
+    return starts_[size_t(line)];
+  }
+  int GetLevel(Sci_Position line) const override {
+    const int *value = find(line, levels_, last_levels_);
+    return value ? *value : kFoldLevelBase;
+  }
+  int SetLevel(Sci_Position line, int level) override { return set(line, level, levels_, kFoldLevelBase); }
+  int GetLineState(Sci_Position line) const override {
+    const int *value = find(line, states_, last_states_);
+    return value ? *value : 0;
+  }
+  int SetLineState(Sci_Position line, int state) override { return set(line, state, states_, 0); }
+  void StartStyling(Sci_Position position) override { styled_ = position; }
+  bool SetStyleFor(Sci_Position length, char style) override {
+    if (!room(length)) return false;
+    memset(&styles_[size_t(styled_ - piece_start_)], style, size_t(length));
+    styled_ += length;
+    return true;
+  }
+  bool SetStyles(Sci_Position length, const char *styles) override {
+    if (!room(length)) return false;
+    memcpy(&styles_[size_t(styled_ - piece_start_)], styles, size_t(length));
+    styled_ += length;
+    return true;
+  }
+  void DecorationSetCurrentIndicator(int) override {}
+  void DecorationFillRange(Sci_Position, int, Sci_Position) override {}
+  void ChangeLexerState(Sci_Position, Sci_Position) override {}
+  int CodePage() const override { return code_page_; }
+  bool IsDBCSLeadByte(char) const override { return false; }
+  const char *BufferPointer() override { return text_; }
+  int GetLineIndentation(Sci_Position line) override {
+    int indent = 0;
+    for (Sci_Position i = LineStart(line), end = LineEnd(line); i < end; ++i) {
+      if (text_[i] == ' ')
+        ++indent;
+      else if (text_[i] == '\t')
+        indent = (indent / tab_width_ + 1) * tab_width_;
+      else
+        break;
+    }
+    return indent;
+  }
+  Sci_Position LineEnd(Sci_Position line) const override {
+    Sci_Position end = LineStart(line + 1);
+    if (line + 1 >= lines()) return length_;
+    if (end > 0 && text_[end - 1] == '\n') --end;
+    if (end > LineStart(line) && text_[end - 1] == '\r') --end;
+    return end;
+  }
+  Sci_Position GetRelativePosition(Sci_Position start, Sci_Position offset) const override {
+    Sci_Position pos = start;
+    for (; offset > 0; --offset) {
+      if (pos >= length_) return -1;
+      Sci_Position width = 1;
+      GetCharacterAndWidth(pos, &width);
+      pos += width;
+    }
+    for (; offset < 0; ++offset) {
+      if (pos <= 0) return -1;
+      --pos;
+      for (int back = 0; code_page_ == 65001 && back < 3 && pos > 0 &&
+                         (static_cast<unsigned char>(text_[pos]) & 0xC0) == 0x80;
+           ++back)
+        --pos;
+    }
+    return pos;
+  }
+  int GetCharacterAndWidth(Sci_Position position, Sci_Position *width) const override {
+    if (position < 0 || position >= length_) {
+      if (width) *width = 0;
+      return 0;
+    }
+    const unsigned char lead = static_cast<unsigned char>(text_[position]);
+    if (code_page_ != 65001 || lead < 0x80) {
+      if (width) *width = 1;
+      return lead;
+    }
+    const int count = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (count == 0 || position + count > length_) {
+      if (width) *width = 1;
+      return 0xDC80 + lead;
+    }
+    int value = lead & (0x7F >> count);
+    for (int i = 1; i < count; ++i) {
+      const unsigned char next = static_cast<unsigned char>(text_[position + i]);
+      if ((next & 0xC0) != 0x80) {
+        if (width) *width = 1;
+        return 0xDC80 + lead;
+      }
+      value = (value << 6) | (next & 0x3F);
+    }
+    if (width) *width = count;
+    return value;
+  }
+
+ private:
+  bool room(Sci_Position length) {
+    if (length < 0 || styled_ < piece_start_ || styled_ + length > length_) {
+      failed_ = true;
+      return false;
+    }
+    const size_t need = size_t(styled_ + length - piece_start_);
+    if (styles_.size() < need) styles_.resize(need, 0);
+    return true;
+  }
+  const int *find(Sci_Position line, const std::vector<int> &current, const std::vector<int> &last) const {
+    if (line >= piece_line_) {
+      const size_t i = size_t(line - piece_line_);
+      return i < current.size() ? &current[i] : nullptr;
+    }
+    const Sci_Position back = piece_line_ - line;  // 1 for the line before the piece
+    if (back <= Sci_Position(last.size())) return &last[last.size() - size_t(back)];
+    return nullptr;
+  }
+  int set(Sci_Position line, int value, std::vector<int> &values, int fill) {
+    if (line < piece_line_) {
+      failed_ = true;
+      return fill;
+    }
+    const size_t i = size_t(line - piece_line_);
+    if (values.size() <= i) values.resize(i + 1, fill);
+    const int previous = values[i];
+    values[i] = value;
+    return previous;
+  }
+
+  const char *text_;
+  Sci_Position length_;
+  int code_page_;
+  int tab_width_;
+  std::vector<uint32_t> starts_;
+  Sci_Position piece_start_ = 0, piece_line_ = 0, styled_ = 0;
+  std::vector<unsigned char> styles_;
+  std::vector<int> levels_, states_, carry_levels_, carry_states_;
+  Sci_Position last_start_ = 0;
+  std::vector<unsigned char> last_styles_;
+  std::vector<int> last_levels_, last_states_;
+  bool failed_ = false;
+};
+
+// Gives the pages of text before `upto` back to the system: the thread reads no
+// text before the piece it lexes, and a large loaded text would otherwise stay
+// resident beside the component's own copy until the thread ends.
+void release_text_before(const char *text, Sci_Position upto, Sci_Position &released) {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (uintptr_t(text + released) + page - 1) & ~(page - 1);
+  const uintptr_t to = uintptr_t(text + upto) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+  released = std::max(released, Sci_Position(to - uintptr_t(text)));
+}
+
+// The thread: lexes the text in pieces of whole lines, each handed over when the
+// next may start afresh, and waits while the results not yet taken reach the limit.
+void colour_ahead(Shared *shared, ILexer5 *lexer, char *text, Sci_Position length, int code_page,
+                  int tab_width) {
+  TextDocument document(text, length, code_page, tab_width);
+  Sci_Position pos = 0, piece_start = 0, released = 0;
+  document.begin_piece(0, 0);
+  while (pos < length && !shared->stop.load() && !document.failed()) {
+    const Sci_Position line = document.LineFromPosition(std::min(length, pos + piece_bytes));
+    const Sci_Position to = std::max(std::min(length, document.LineStart(line + 1)), pos + 1);
+    const int init = pos > 0 ? static_cast<unsigned char>(document.StyleAt(pos - 1)) : 0;
+    lexer->Lex(Sci_PositionU(pos), to - pos, init, &document);
+    lexer->Fold(Sci_PositionU(pos), to - pos, init, &document);
+    pos = to;
+    if (document.failed()) break;
+    if (pos < length && !restartable_style(static_cast<unsigned char>(document.StyleAt(pos - 1)))) continue;
+    std::unique_ptr<Piece> piece = document.end_piece(pos);
+    release_text_before(text, piece_start, released);
+    piece_start = pos;
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->ready_text += gsize(piece->end - piece->start);
+    shared->ready.push_back(std::move(piece));
+    shared->changed.notify_all();
+    shared->changed.wait(lock, [shared] { return shared->stop.load() || shared->ready_text < ready_limit_bytes; });
+    if (pos < length) document.begin_piece(pos, document.LineFromPosition(pos));
+  }
+  g_free(text);
+  std::lock_guard<std::mutex> lock(shared->mutex);
+  shared->finished = true;
+  shared->changed.notify_all();
+}
+
+// The lexer object the component holds: the real lexer, and while a thread's results
+// are there, their hand-over.
+class AheadLexer final : public ILexer5 {
+ public:
+  AheadLexer(ILexer5 *real, gint id) : real_(real), id_(id) {}
+
+  // Starts the thread on `text` (taken over).
+  void start(GtkScintilla *scintilla, gchar *text, gsize length) {
+    stop();
+    ILexer5 *second = gtk_scintilla_create_lexer(id_);
+    if (!second) {
+      g_free(text);
+      return;
+    }
+    for (const auto &property : properties_) second->PropertySet(property.first.c_str(), property.second.c_str());
+    for (const auto &words : word_lists_) second->WordListSet(words.first, words.second.c_str());
+    second_ = second;
+    shared_ = std::make_unique<Shared>();
+    taken_.clear();
+    pos_shift_ = line_shift_ = 0;
+    edited_until_ = -1;
+    consumed_line_ = 0;
+    tail_.clear();
+    active_ = true;
+    thread_ = std::thread(colour_ahead, shared_.get(), second, text, Sci_Position(length),
+                          int(gtk_scintilla_get_code_page(scintilla)), int(gtk_scintilla_get_tab_width(scintilla)));
+  }
+
+  // Stops and joins the thread and forgets its results.
+  void stop() {
+    active_ = false;
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stop = true;
+        shared_->changed.notify_all();
+      }
+      thread_.join();
+    }
+    if (second_) second_->Release();
+    second_ = nullptr;
+    shared_.reset();
+    taken_.clear();
+    tail_.clear();
+  }
+
+  bool active() const { return active_; }
+
+  // An insertion or deletion of the component's text: the results after it move with
+  // it; none is taken up before the edit's end.
+  void edited(Sci_Position position, Sci_Position length, Sci_Position lines_added, bool insertion) {
+    if (!active_) return;
+    const Sci_Position delta = insertion ? length : -length;
+    if (edited_until_ > position) edited_until_ = std::max(position, edited_until_ + delta);
+    edited_until_ = std::max(edited_until_, insertion ? position + length : position);
+    pos_shift_ += delta;
+    line_shift_ += lines_added;
+  }
+
+  int Version() const override { return real_->Version(); }
+  void Release() override {
+    stop();
+    real_->Release();
+    delete this;
+  }
+  const char *PropertyNames() override { return real_->PropertyNames(); }
+  int PropertyType(const char *name) override { return real_->PropertyType(name); }
+  const char *DescribeProperty(const char *name) override { return real_->DescribeProperty(name); }
+  Sci_Position PropertySet(const char *key, const char *val) override {
+    const Sci_Position restart = real_->PropertySet(key, val);
+    properties_.emplace_back(key, val);
+    if (restart >= 0) stop();
+    return restart;
+  }
+  const char *DescribeWordListSets() override { return real_->DescribeWordListSets(); }
+  Sci_Position WordListSet(int n, const char *wl) override {
+    const Sci_Position restart = real_->WordListSet(n, wl);
+    word_lists_.emplace_back(n, wl ? wl : "");
+    if (restart >= 0) stop();
+    return restart;
+  }
+  void Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int initStyle, IDocument *doc) override {
+    if (!active_) {
+      real_->Lex(startPos, lengthDoc, initStyle, doc);
+      return;
+    }
+    lex_handing_over(Sci_Position(startPos), Sci_Position(startPos) + lengthDoc, initStyle, doc);
+  }
+  void Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int initStyle, IDocument *doc) override {
+    // The ranges lexed here were folded here too.
+    if (!folded_in_lex_) real_->Fold(startPos, lengthDoc, initStyle, doc);
+    folded_in_lex_ = false;
+  }
+  void *PrivateCall(int operation, void *pointer) override {
+    if (operation == kWrapperQuery) return this;
+    return real_->PrivateCall(operation, pointer);
+  }
+  int LineEndTypesSupported() override { return real_->LineEndTypesSupported(); }
+  int AllocateSubStyles(int base, int n) override { return real_->AllocateSubStyles(base, n); }
+  int SubStylesStart(int base) override { return real_->SubStylesStart(base); }
+  int SubStylesLength(int base) override { return real_->SubStylesLength(base); }
+  int StyleFromSubStyle(int sub) override { return real_->StyleFromSubStyle(sub); }
+  int PrimaryStyleFromStyle(int style) override { return real_->PrimaryStyleFromStyle(style); }
+  void FreeSubStyles() override { real_->FreeSubStyles(); }
+  void SetIdentifiers(int style, const char *identifiers) override { real_->SetIdentifiers(style, identifiers); }
+  int DistanceToSecondaryStyles() override { return real_->DistanceToSecondaryStyles(); }
+  const char *GetSubStyleBases() override { return real_->GetSubStyleBases(); }
+  int NamedStyles() override { return real_->NamedStyles(); }
+  const char *NameOfStyle(int style) override { return real_->NameOfStyle(style); }
+  const char *TagsOfStyle(int style) override { return real_->TagsOfStyle(style); }
+  const char *DescriptionOfStyle(int style) override { return real_->DescriptionOfStyle(style); }
+  const char *GetName() override { return real_->GetName(); }
+  int GetIdentifier() override { return real_->GetIdentifier(); }
+  const char *PropertyGet(const char *key) override { return real_->PropertyGet(key); }
+
+ private:
+  ~AheadLexer() = default;
+
+  // The real lexer on start..end, folded as well.
+  void lex_real(Sci_Position start, Sci_Position end, IDocument *doc) {
+    if (end <= start) return;
+    const int init = start > 0 ? static_cast<unsigned char>(doc->StyleAt(start - 1)) : 0;
+    real_->Lex(Sci_PositionU(start), end - start, init, doc);
+    real_->Fold(Sci_PositionU(start), end - start, init, doc);
+  }
+
+  void lex_handing_over(Sci_Position start, Sci_Position end, int initStyle, IDocument *doc) {
+    folded_in_lex_ = true;
+    Sci_Position line = doc->LineFromPosition(start);
+    if (doc->LineStart(line) != start) {
+      // Not at a line start (the component always starts there): lex plainly.
+      real_->Lex(Sci_PositionU(start), end - start, initStyle, doc);
+      real_->Fold(Sci_PositionU(start), end - start, initStyle, doc);
+      return;
+    }
+    Sci_Position pos = start;
+    Sci_Position stretch = 32;
+    while (pos < end && active_) {
+      if (results_fit(line, doc)) {
+        const Sci_Position reached = copy_results(line, end, doc);
+        if (reached > line) {
+          line = reached;
+          pos = doc->LineStart(line);
+          stretch = 32;
+          continue;
+        }
+      }
+      if (!results_ahead(line)) break;
+      // The thread's results do not fit here yet (an edit before, or not yet taken
+      // up): lex whole lines until they meet, in ever longer stretches.
+      const Sci_Position to = std::min(end, doc->LineStart(line + stretch));
+      lex_real(pos, to, doc);
+      pos = to;
+      line += stretch;
+      stretch *= 2;
+      if (stretch > (1 << 16)) stop();  // they do not meet: the component colours alone
+    }
+    lex_real(pos, end, doc);
+  }
+
+  // Takes the pieces the thread has made ready; with `wait`, waits until one more is
+  // there or the thread has ended. False when nothing more will come.
+  bool take_ready(bool wait) {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    if (wait)
+      shared_->changed.wait(lock, [this] { return !shared_->ready.empty() || shared_->finished; });
+    if (shared_->ready.empty()) return !shared_->finished;
+    while (!shared_->ready.empty()) {
+      shared_->ready_text -= gsize(shared_->ready.front()->end - shared_->ready.front()->start);
+      taken_.push_back(std::move(shared_->ready.front()));
+      shared_->ready.pop_front();
+    }
+    shared_->changed.notify_all();
+    return true;
+  }
+
+  // The piece holding line `orig` of the loaded text, waiting for the thread to get
+  // there; NULL when it never will.
+  Piece *piece_of(Sci_Position orig) {
+    for (;;) {
+      for (auto &piece : taken_)
+        if (orig >= piece->first_line && orig < piece->last_line()) return piece.get();
+      if (!taken_.empty() && orig < taken_.front()->first_line) return nullptr;
+      if (!take_ready(true)) return nullptr;
+    }
+  }
+
+  // The thread's line end of line `orig`, from the pieces or the lines kept of the
+  // last piece let go.
+  bool thread_line_end(Sci_Position orig, LineEnd *out) {
+    for (const auto &kept : tail_)
+      if (kept.first == orig) {
+        *out = kept.second;
+        return true;
+      }
+    Piece *piece = piece_of(orig);
+    if (!piece) return false;
+    *out = piece->line_end(orig);
+    return true;
+  }
+
+  // Whether there may be results at or after line `line` of the component's text.
+  bool results_ahead(Sci_Position line) {
+    const Sci_Position orig = line - line_shift_;
+    if (!taken_.empty() && orig < taken_.back()->last_line()) return true;
+    return take_ready(false) || (!taken_.empty() && orig < taken_.back()->last_line());
+  }
+
+  // Whether the thread's results can be taken up from line `line` of the component's
+  // text: the two lines before lie after every edit and end in the same lexer state
+  // there as in the thread's results.
+  bool results_fit(Sci_Position line, IDocument *doc) {
+    const Sci_Position orig = line - line_shift_;
+    if (orig < consumed_line_) return false;
+    for (Sci_Position back = 1; back <= 2; ++back) {
+      const Sci_Position before = line - back;
+      if (before < 0) {
+        if (edited_until_ >= 0) return false;
+        continue;
+      }
+      if (doc->LineStart(before) <= edited_until_) return false;
+      LineEnd theirs;
+      if (!thread_line_end(orig - back, &theirs)) return false;
+      const Sci_Position next = doc->LineStart(before + 1);
+      LineEnd ours{doc->GetLevel(before), doc->GetLineState(before),
+                   static_cast<unsigned char>(next > 0 ? doc->StyleAt(next - 1) : 0)};
+      if (!(ours == theirs) || (back == 1 && !restartable_style(ours.style))) return false;
+    }
+    return piece_of(orig) != nullptr;
+  }
+
+  // Copies the thread's results from line `line` of the component's text on, to the
+  // line holding `end` inclusive or as far as there are results. Returns the line
+  // reached.
+  Sci_Position copy_results(Sci_Position line, Sci_Position end, IDocument *doc) {
+    const Sci_Position total_lines = doc->LineFromPosition(doc->Length()) + 1;
+    const Sci_Position last = std::min(total_lines, doc->LineFromPosition(std::max(end - 1, Sci_Position(0))) + 1);
+    std::vector<char> styles;
+    while (line < last) {
+      const Sci_Position orig = line - line_shift_;
+      Piece *piece = piece_of(orig);
+      if (!piece) break;
+      const Sci_Position upto = std::min(piece->last_line(), last - line_shift_);
+      const Sci_Position from_pos = doc->LineStart(line);
+      const Sci_Position to_pos = doc->LineStart(upto + line_shift_);
+      if (from_pos - pos_shift_ < piece->copied_to) break;
+      skip_runs(*piece, from_pos - pos_shift_);
+      styles.resize(size_t(to_pos - from_pos));
+      for (size_t i = 0; i < styles.size();) {
+        const unsigned char style = piece->runs[2 * piece->run];
+        const unsigned left = piece->runs[2 * piece->run + 1] - piece->used;
+        const size_t n = std::min<size_t>(left, styles.size() - i);
+        memset(&styles[i], style, n);
+        i += n;
+        piece->used += unsigned(n);
+        if (piece->used == piece->runs[2 * piece->run + 1]) {
+          ++piece->run;
+          piece->used = 0;
+        }
+      }
+      piece->copied_to = to_pos - pos_shift_;
+      doc->StartStyling(from_pos);
+      doc->SetStyles(Sci_Position(styles.size()), styles.data());
+      for (Sci_Position o = orig; o < upto; ++o) {
+        const LineEnd value = piece->line_end(o);
+        doc->SetLineState(o + line_shift_, value.state);
+        doc->SetLevel(o + line_shift_, value.level);
+      }
+      lines_handed_over += guint64(upto - orig);
+      consumed_line_ = upto;
+      line = upto + line_shift_;
+      if (upto == piece->last_line()) let_go_up_to(upto);
+    }
+    // The component's next restart there reads the level of the line reached.
+    LineEnd next;
+    if (line < total_lines && line > 0 && thread_line_end_kept(line - line_shift_, &next))
+      doc->SetLevel(line, next.level);
+    return line;
+  }
+
+  bool thread_line_end_kept(Sci_Position orig, LineEnd *out) {
+    for (auto &piece : taken_)
+      if (orig >= piece->first_line && orig < piece->last_line()) {
+        *out = piece->line_end(orig);
+        return true;
+      }
+    return false;
+  }
+
+  // Advances a piece's run cursor to position `to` of the loaded text.
+  static void skip_runs(Piece &piece, Sci_Position to) {
+    Sci_Position gap = to - piece.copied_to;
+    while (gap > 0) {
+      const unsigned left = piece.runs[2 * piece.run + 1] - piece.used;
+      const Sci_Position n = std::min<Sci_Position>(left, gap);
+      piece.used += unsigned(n);
+      gap -= n;
+      if (piece.used == piece.runs[2 * piece.run + 1]) {
+        ++piece.run;
+        piece.used = 0;
+      }
+    }
+    piece.copied_to = to;
+  }
+
+  // Frees the pieces wholly before line `orig`, keeping their last two line ends for
+  // the check of where results are taken up again.
+  void let_go_up_to(Sci_Position orig) {
+    while (!taken_.empty() && taken_.front()->last_line() <= orig) {
+      Piece &piece = *taken_.front();
+      tail_.clear();
+      for (Sci_Position o = std::max(piece.first_line, piece.last_line() - 2); o < piece.last_line(); ++o)
+        tail_.emplace_back(o, piece.line_end(o));
+      taken_.pop_front();
+    }
+  }
+
+  ILexer5 *real_;
+  gint id_;
+  std::vector<std::pair<std::string, std::string>> properties_;
+  std::vector<std::pair<int, std::string>> word_lists_;
+  ILexer5 *second_ = nullptr;
+  std::unique_ptr<Shared> shared_;
+  std::thread thread_;
+  bool active_ = false;
+  bool folded_in_lex_ = false;
+  std::deque<std::unique_ptr<Piece>> taken_;
+  std::vector<std::pair<Sci_Position, LineEnd>> tail_;
+  Sci_Position consumed_line_ = 0;
+  Sci_Position pos_shift_ = 0, line_shift_ = 0;
+  Sci_Position edited_until_ = -1;
+};
+
+// The widget's wrapping lexer, or NULL when it has another lexer (the lexer library's
+// lexers answer an operation they do not know with NULL).
+AheadLexer *ahead_lexer_of(GtkScintilla *scintilla) {
+  return static_cast<AheadLexer *>(gtk_scintilla_private_lexer_call(scintilla, kWrapperQuery, nullptr));
+}
+
+void text_modified(GtkScintilla *scintilla, gint position, gint type, const gchar *, gint length,
+                   gint lines_added, gint, gint, gint, gpointer) {
+  if (!(type & (kModInsertText | kModDeleteText))) return;
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  if (lexer) lexer->edited(position, length, lines_added, (type & kModInsertText) != 0);
+}
+
+}  // namespace
+
+void background_lexing_set_lexer(GtkScintilla *scintilla, gint lexer) {
+  ILexer5 *real = gtk_scintilla_create_lexer(lexer);
+  gtk_scintilla_set_lexer_object(scintilla, real ? new AheadLexer(real, lexer) : nullptr);
+  if (!g_object_get_data(G_OBJECT(scintilla), "quillon-background-lexing")) {
+    g_object_set_data(G_OBJECT(scintilla), "quillon-background-lexing", GINT_TO_POINTER(1));
+    g_signal_connect(scintilla, "modified", G_CALLBACK(text_modified), nullptr);
+  }
+}
+
+void background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length) {
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  if (!lexer || length < threshold_bytes || length > gsize(G_MAXINT)) {
+    g_free(text);
+    return;
+  }
+  lexer->start(scintilla, text, length);
+}
+
+void background_lexing_stop(GtkScintilla *scintilla) {
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  if (lexer) lexer->stop();
+}
+
+gboolean background_lexing_active(GtkScintilla *scintilla) {
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  return lexer && lexer->active();
+}
+
+void background_lexing_set_threshold(gsize bytes) { threshold_bytes = bytes; }
+void background_lexing_set_ready_limit(gsize bytes) { ready_limit_bytes = bytes; }
+guint64 background_lexing_lines_handed_over(void) { return lines_handed_over; }
+void background_lexing_set_piece_size(gsize bytes) { piece_bytes = Sci_Position(std::max<gsize>(bytes, 1)); }

@@ -1,0 +1,46 @@
+// Colouring a large document ahead on a worker thread. A tab's lexer is wrapped in a
+// lexer object of our own: when a large text has been loaded, a second instance of the
+// same lexer colours an immutable copy of it on a thread (through a document object of
+// our own) while the editor goes on; when the component asks the wrapper to colour a
+// range, it copies the thread's styles, fold levels and line states instead of lexing,
+// waiting for the thread where it has not got that far yet. The thread never touches
+// the component. Edits made meanwhile shift the thread's results; the lines around an
+// edit are coloured by the real lexer until its state meets the thread's again.
+#ifndef QUILLON_BACKGROUND_LEXING_H
+#define QUILLON_BACKGROUND_LEXING_H
+
+#include <glib.h>
+
+#include "gtkscintilla.h"
+
+// Gives the widget the lexer with the component's numeric id, wrapped so that a large
+// document can be coloured ahead (as gtk_scintilla_set_lexer otherwise).
+void background_lexing_set_lexer(GtkScintilla *scintilla, gint lexer);
+
+// The widget's text has just been replaced by the `length` bytes of `text` (a g_malloc
+// block, which this takes over and frees). From the size threshold on, with the
+// wrapping lexer set, the text is coloured ahead on a thread; otherwise it is freed.
+void background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length);
+
+// Stops and joins the widget's colouring thread and forgets its results (before the
+// text is replaced); the component colours the text itself from then on.
+void background_lexing_stop(GtkScintilla *scintilla);
+
+// Whether the widget still holds results of a colouring thread not yet handed over.
+gboolean background_lexing_active(GtkScintilla *scintilla);
+
+// The size from which a loaded text is coloured ahead (1 MB; tests lower it).
+void background_lexing_set_threshold(gsize bytes);
+
+// The most text (in bytes) whose results the thread keeps ready before it waits for
+// them to be handed over, which bounds their memory (tests lower it).
+void background_lexing_set_ready_limit(gsize bytes);
+
+// The text the thread lexes at once before it hands the results over (1 MB; tests
+// lower it).
+void background_lexing_set_piece_size(gsize bytes);
+
+// Lines whose colouring has been copied from a thread's results since the start.
+guint64 background_lexing_lines_handed_over(void);
+
+#endif

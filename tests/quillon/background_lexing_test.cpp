@@ -1,0 +1,236 @@
+// Colouring ahead on a thread: generated PHP documents above the size threshold come
+// out with exactly the styles, fold levels and line states of the component's own
+// colouring, also when they are edited while the thread still works, before, inside
+// and after the part already coloured; and the thread is stopped with its widget.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "background_lexing.h"
+#include "gtkscintilla.h"
+#include "gui_test_util.h"
+#include "highlighting.h"
+#include "preferences.h"
+
+namespace {
+
+// PHP inside HTML with what changes the lexer's state across lines: tags and
+// attributes, a script, double-quoted strings with variables, heredocs, block and
+// line comments (an empty one too), nested braces.
+std::string generated_document(int sections) {
+  std::string text = "<html>\n<head><title>t</title></head>\n<body class=\"main\">\n";
+  for (int i = 0; i < sections; ++i) {
+    const std::string n = std::to_string(i);
+    text += "<div id=\"d" + n + "\">\n  <p>row " + n + " &amp; more</p>\n</div>\n";
+    text += "<?php\n/* block comment " + n + "\n   over lines { */\n";
+    text += "class C" + n + " {\n  public function f" + n + "($a, $b) {\n";
+    text += "    if ($a > " + n + ") {\n      return \"value $a {$b} " + n + "\";\n    }\n";
+    text += "    $s = <<<EOT\nheredoc " + n + " { $a\nEOT;\n";
+    text += "    //\n    // line comment " + n + "\n    return 'single' . $s;\n  }\n}\n?>\n";
+    if (i % 5 == 0) text += "<script>\nvar x" + n + " = { a: 1 };\n</script>\n";
+  }
+  return text + "</body>\n</html>\n";
+}
+
+GtkScintilla *php_widget(const std::string &text) {
+  GtkWidget *widget = gtk_scintilla_new();
+  g_object_ref_sink(widget);
+  GtkScintilla *sci = GTK_SCINTILLA(widget);
+  Preferences settings{};
+  gtk_scintilla_set_code_page(sci, 65001);
+  scintilla_php_set_lexer(sci, settings);
+  gtk_scintilla_add_text(sci, gint(text.size()), text.c_str());
+  return sci;
+}
+
+void release(GtkScintilla *sci) {
+  gtk_widget_destroy(GTK_WIDGET(sci));
+  g_object_unref(sci);
+}
+
+// The colouring asked of the component up to `position`, from the line where its
+// colouring stopped, as a paint of that part asks for it.
+void colour_to(GtkScintilla *sci, gint position) {
+  const gint styled = gtk_scintilla_get_end_styled(sci);
+  if (position <= styled) return;
+  const gint from = gtk_scintilla_position_from_line(sci, gtk_scintilla_line_from_position(sci, styled));
+  gtk_scintilla_colourise(sci, from, position);
+}
+
+// One step done to both widgets; positions as fractions of the text's length.
+struct Step {
+  enum Kind { COLOUR, INSERT, REMOVE, UNDO } kind;
+  double at;
+  std::string text;  // inserted
+  gint length;       // removed
+};
+
+gint position_at(GtkScintilla *sci, double at) {
+  const gint length = gtk_scintilla_get_length(sci);
+  // At the start of a line, so that an insertion there keeps the lines whole.
+  return at <= 0 ? 0 : gtk_scintilla_position_from_line(sci, gtk_scintilla_line_from_position(sci, gint(length * at)));
+}
+
+void apply(GtkScintilla *sci, const Step &step) {
+  const gint pos = position_at(sci, step.at);
+  switch (step.kind) {
+    case Step::COLOUR:
+      colour_to(sci, step.at >= 1 ? gtk_scintilla_get_length(sci) : pos);
+      break;
+    case Step::INSERT:
+      gtk_scintilla_insert_text(sci, pos, step.text.c_str());
+      break;
+    case Step::REMOVE:
+      gtk_scintilla_set_sel(sci, pos, pos + step.length);
+      gtk_scintilla_replace_sel(sci, "");
+      break;
+    case Step::UNDO:
+      gtk_scintilla_undo(sci);
+      break;
+  }
+}
+
+struct Case {
+  const char *name;
+  std::vector<Step> steps;
+  bool results_used;  // the thread's results are taken up (else the component colours alone)
+};
+
+class BackgroundLexing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SUITE_REQUIRE_DISPLAY();
+    background_lexing_set_threshold(1024);
+    background_lexing_set_piece_size(4096);
+    // The thread waits after a few pieces, so the edits land while it still works.
+    background_lexing_set_ready_limit(16384);
+  }
+  void TearDown() override {
+    background_lexing_set_threshold(1 << 20);
+    background_lexing_set_piece_size(1 << 20);
+    background_lexing_set_ready_limit(gsize(1) << 40);
+  }
+};
+
+// Every style, fold level and line state of `ahead` against `plain`; the first
+// difference is reported.
+void expect_same_colouring(GtkScintilla *ahead, GtkScintilla *plain, const std::string &name) {
+  const gint length = gtk_scintilla_get_length(plain);
+  ASSERT_EQ(gtk_scintilla_get_length(ahead), length) << name;
+  ASSERT_EQ(gtk_scintilla_get_end_styled(ahead), length) << name;
+  for (gint i = 0; i < length; ++i)
+    if (gtk_scintilla_get_style_at(ahead, i) != gtk_scintilla_get_style_at(plain, i)) {
+      ADD_FAILURE() << name << ": style at " << i << " (line " << gtk_scintilla_line_from_position(plain, i)
+                    << ") " << gtk_scintilla_get_style_at(ahead, i) << " instead of "
+                    << gtk_scintilla_get_style_at(plain, i);
+      break;
+    }
+  const gint lines = gtk_scintilla_get_line_count(plain);
+  for (gint line = 0; line < lines; ++line)
+    if (gtk_scintilla_get_fold_level(ahead, line) != gtk_scintilla_get_fold_level(plain, line) ||
+        gtk_scintilla_get_line_state(ahead, line) != gtk_scintilla_get_line_state(plain, line)) {
+      ADD_FAILURE() << name << ": line " << line << " level " << std::hex
+                    << gtk_scintilla_get_fold_level(ahead, line) << " state "
+                    << gtk_scintilla_get_line_state(ahead, line) << " instead of "
+                    << gtk_scintilla_get_fold_level(plain, line) << " state "
+                    << gtk_scintilla_get_line_state(plain, line);
+      break;
+    }
+}
+
+TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
+  const std::string text = generated_document(160);
+  ASSERT_GT(text.size(), 40000u);
+  const Step first_screen{Step::COLOUR, 0.02, "", 0};
+  const Step to_end{Step::COLOUR, 1.0, "", 0};
+  const std::vector<Case> cases = {
+      {"untouched", {first_screen, to_end}, true},
+      {"whole at once", {to_end}, true},
+      {"key typed at the top and undone",
+       {first_screen, {Step::INSERT, 0, "x", 0}, first_screen, {Step::UNDO, 0, "", 0}, first_screen,
+        {Step::INSERT, 0, "k", 0}, {Step::UNDO, 0, "", 0}, to_end},
+       true},
+      {"line added at the top", {first_screen, {Step::INSERT, 0, "<p>new</p>\n", 0}, first_screen, to_end}, true},
+      {"brace at the top changes every later fold level",
+       {first_screen, {Step::INSERT, 0.0, "<?php {\n?>\n", 0}, first_screen, to_end}, false},
+      {"edit inside the part already coloured",
+       {{Step::COLOUR, 0.5, "", 0}, {Step::INSERT, 0.25, "<?php $v = \"a\";\n?>\n", 0}, to_end}, true},
+      {"lines removed inside the coloured part",
+       {{Step::COLOUR, 0.5, "", 0}, {Step::REMOVE, 0.3, "", 200}, {Step::COLOUR, 0.35, "", 0}, to_end}, true},
+      {"edit after the coloured part",
+       {{Step::COLOUR, 0.3, "", 0}, {Step::INSERT, 0.7, "<b>bold</b>\n", 0}, to_end}, true},
+      {"comment opened in the middle and never closed",
+       {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
+  };
+  for (const Case &c : cases) {
+    GtkScintilla *ahead = php_widget(text);
+    GtkScintilla *plain = php_widget(text);
+    background_lexing_start(ahead, g_strndup(text.data(), text.size()), text.size());
+    ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
+    const guint64 handed_before = background_lexing_lines_handed_over();
+    for (const Step &step : c.steps) {
+      apply(ahead, step);
+      apply(plain, step);
+    }
+    expect_same_colouring(ahead, plain, c.name);
+    const guint64 handed = background_lexing_lines_handed_over() - handed_before;
+    if (c.results_used) {
+      EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
+    }
+    release(ahead);
+    release(plain);
+  }
+}
+
+TEST_F(BackgroundLexing, SmallTextsAndOtherLexersStayPlain) {
+  background_lexing_set_threshold(1 << 20);
+  const std::string text = generated_document(5);
+  GtkScintilla *sci = php_widget(text);
+  background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+  EXPECT_FALSE(background_lexing_active(sci));
+  release(sci);
+
+  background_lexing_set_threshold(1024);
+  GtkWidget *widget = gtk_scintilla_new();
+  g_object_ref_sink(widget);
+  GtkScintilla *cxx = GTK_SCINTILLA(widget);
+  Preferences settings{};
+  scintilla_cxx_set_lexer(cxx, settings);
+  const std::string big = generated_document(40);
+  gtk_scintilla_add_text(cxx, gint(big.size()), big.c_str());
+  background_lexing_start(cxx, g_strndup(big.data(), big.size()), big.size());
+  EXPECT_FALSE(background_lexing_active(cxx));
+  release(cxx);
+}
+
+// The thread waits with results ready; the widget going away, a new text and a new
+// lexer each stop and join it (a thread left running would outlive its results).
+TEST_F(BackgroundLexing, StoppedWithTheWidgetTheTextAndTheLexer) {
+  const std::string text = generated_document(160);
+  const std::vector<std::pair<const char *, std::function<void(GtkScintilla *)>>> endings = {
+      {"widget destroyed", [](GtkScintilla *) {}},
+      {"text replaced", [&text](GtkScintilla *sci) {
+         background_lexing_stop(sci);
+         EXPECT_FALSE(background_lexing_active(sci));
+         gtk_scintilla_clear_all(sci);
+         background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+         EXPECT_TRUE(background_lexing_active(sci));
+       }},
+      {"lexer replaced", [](GtkScintilla *sci) {
+         Preferences settings{};
+         scintilla_php_set_lexer(sci, settings);
+         EXPECT_FALSE(background_lexing_active(sci));
+       }},
+  };
+  for (const auto &ending : endings) {
+    GtkScintilla *sci = php_widget(text);
+    background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+    ending.second(sci);
+    release(sci);
+  }
+}
+
+}  // namespace
