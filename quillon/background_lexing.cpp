@@ -396,7 +396,8 @@ class AheadLexer final : public ILexer5 {
     taken_.clear();
     pos_shift_ = line_shift_ = 0;
     edited_until_ = -1;
-    consumed_line_ = 0;
+    consumed_line_ = consumed_pos_ = 0;
+    cut_at_ = Sci_Position(length) + 1;
     tail_.clear();
     active_ = true;
     thread_ = std::thread(colour_ahead, shared_.get(), second, text, Sci_Position(length),
@@ -423,15 +424,28 @@ class AheadLexer final : public ILexer5 {
 
   bool active() const { return active_; }
 
-  // An insertion or deletion of the component's text: the results after it move with
-  // it; none is taken up before the edit's end.
-  void edited(Sci_Position position, Sci_Position length, Sci_Position lines_added, bool insertion) {
+  // An insertion or deletion of the component's text at `position` (`length` bytes,
+  // `lines_added` lines). Near the results still to be handed over (or before them),
+  // the results after it move with it and none is taken up before the edit's end;
+  // farther on, where more results would be lost that way, the results from the edit
+  // on are given up instead.
+  void edited(Sci_Position position, Sci_Position length, Sci_Position lines_added, bool insertion,
+              Sci_Position text_length) {
     if (!active_) return;
+    const Sci_Position frontier = consumed_pos_ + pos_shift_;
+    const Sci_Position cut = cut_at_ + pos_shift_;
+    if (position >= cut) return;  // among results already given up
     const Sci_Position delta = insertion ? length : -length;
+    if (position >= frontier && position - frontier > text_length - position) {
+      cut_at_ = position - pos_shift_;
+      return;
+    }
     if (edited_until_ > position) edited_until_ = std::max(position, edited_until_ + delta);
     edited_until_ = std::max(edited_until_, insertion ? position + length : position);
     pos_shift_ += delta;
     line_shift_ += lines_added;
+    // A deletion reaching over where the results were given up brings that to its start.
+    if (!insertion && cut < position + length) cut_at_ = position - pos_shift_;
   }
 
   int Version() const override { return real_->Version(); }
@@ -522,7 +536,7 @@ class AheadLexer final : public ILexer5 {
           continue;
         }
       }
-      if (!results_ahead(line)) break;
+      if (!results_ahead(line, doc)) break;
       // The thread's results do not fit here yet (an edit before, or not yet taken
       // up): lex whole lines until they meet, in ever longer stretches.
       const Sci_Position to = std::min(end, doc->LineStart(line + stretch));
@@ -576,8 +590,15 @@ class AheadLexer final : public ILexer5 {
     return true;
   }
 
+  // The first line of the component's text without usable results.
+  Sci_Position cut_line(IDocument *doc) const {
+    const Sci_Position at = cut_at_ + pos_shift_;
+    return at >= doc->Length() + 1 ? doc->LineFromPosition(doc->Length()) + 1 : doc->LineFromPosition(at);
+  }
+
   // Whether there may be results at or after line `line` of the component's text.
-  bool results_ahead(Sci_Position line) {
+  bool results_ahead(Sci_Position line, IDocument *doc) {
+    if (line >= cut_line(doc)) return false;
     const Sci_Position orig = line - line_shift_;
     if (!taken_.empty() && orig < taken_.back()->last_line()) return true;
     return take_ready(false) || (!taken_.empty() && orig < taken_.back()->last_line());
@@ -588,7 +609,7 @@ class AheadLexer final : public ILexer5 {
   // there as in the thread's results.
   bool results_fit(Sci_Position line, IDocument *doc) {
     const Sci_Position orig = line - line_shift_;
-    if (orig < consumed_line_) return false;
+    if (orig < consumed_line_ || line >= cut_line(doc)) return false;
     for (Sci_Position back = 1; back <= 2; ++back) {
       const Sci_Position before = line - back;
       if (before < 0) {
@@ -611,7 +632,8 @@ class AheadLexer final : public ILexer5 {
   // reached.
   Sci_Position copy_results(Sci_Position line, Sci_Position end, IDocument *doc) {
     const Sci_Position total_lines = doc->LineFromPosition(doc->Length()) + 1;
-    const Sci_Position last = std::min(total_lines, doc->LineFromPosition(std::max(end - 1, Sci_Position(0))) + 1);
+    const Sci_Position last = std::min({total_lines, cut_line(doc),
+                                        doc->LineFromPosition(std::max(end - 1, Sci_Position(0))) + 1});
     std::vector<char> styles;
     while (line < last) {
       const Sci_Position orig = line - line_shift_;
@@ -645,6 +667,7 @@ class AheadLexer final : public ILexer5 {
       }
       lines_handed_over += guint64(upto - orig);
       consumed_line_ = upto;
+      consumed_pos_ = to_pos - pos_shift_;
       line = upto + line_shift_;
       if (upto == piece->last_line()) let_go_up_to(upto);
     }
@@ -703,7 +726,10 @@ class AheadLexer final : public ILexer5 {
   bool folded_in_lex_ = false;
   std::deque<std::unique_ptr<Piece>> taken_;
   std::vector<std::pair<Sci_Position, LineEnd>> tail_;
-  Sci_Position consumed_line_ = 0;
+  Sci_Position consumed_line_ = 0;  // the results before this line are used up
+  Sci_Position consumed_pos_ = 0;   // and that line's start, both of the loaded text
+  // The results from this position of the loaded text on are given up (an edit there).
+  Sci_Position cut_at_ = 0;
   Sci_Position pos_shift_ = 0, line_shift_ = 0;
   Sci_Position edited_until_ = -1;
 };
@@ -718,7 +744,8 @@ void text_modified(GtkScintilla *scintilla, gint position, gint type, const gcha
                    gint lines_added, gint, gint, gint, gpointer) {
   if (!(type & (kModInsertText | kModDeleteText))) return;
   AheadLexer *lexer = ahead_lexer_of(scintilla);
-  if (lexer) lexer->edited(position, length, lines_added, (type & kModInsertText) != 0);
+  if (lexer)
+    lexer->edited(position, length, lines_added, (type & kModInsertText) != 0, gtk_scintilla_get_length(scintilla));
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
        {{Step::COLOUR, 0.5, "", 0}, {Step::REMOVE, 0.3, "", 200}, {Step::COLOUR, 0.35, "", 0}, to_end}, true},
       {"edit after the coloured part",
        {{Step::COLOUR, 0.3, "", 0}, {Step::INSERT, 0.7, "<b>bold</b>\n", 0}, to_end}, true},
+      {"key typed at the end first (Ctrl+End and a key)",
+       {first_screen, {Step::INSERT, 1.0, "y", 0}, to_end}, true},
       {"comment opened in the middle and never closed",
        {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
   };
