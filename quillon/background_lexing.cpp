@@ -36,7 +36,7 @@ Sci_Position piece_bytes = 1 << 20;
 
 gsize threshold_bytes = 1 << 20;
 guint64 lines_handed_over = 0;
-gsize ready_limit_bytes = gsize(1) << 40;
+gsize ready_limit_bytes = gsize(16) << 20;
 
 // Styles a line may end in for the lexer to start the next line afresh from the
 // line's state, fold level and that style alone: the HTML and PHP default styles, a

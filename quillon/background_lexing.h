@@ -33,7 +33,7 @@ gboolean background_lexing_active(GtkScintilla *scintilla);
 void background_lexing_set_threshold(gsize bytes);
 
 // The most text (in bytes) whose results the thread keeps ready before it waits for
-// them to be handed over, which bounds their memory (tests lower it).
+// them to be handed over, which bounds their memory (16 MB; tests lower it).
 void background_lexing_set_ready_limit(gsize bytes);
 
 // The text the thread lexes at once before it hands the results over (1 MB; tests

@@ -111,7 +111,7 @@ class BackgroundLexing : public ::testing::Test {
   void TearDown() override {
     background_lexing_set_threshold(1 << 20);
     background_lexing_set_piece_size(1 << 20);
-    background_lexing_set_ready_limit(gsize(1) << 40);
+    background_lexing_set_ready_limit(gsize(16) << 20);
   }
 };
 
