@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <gdk/gdk.h>
+
 #include "scintilla_lexer.h"
 
 namespace {
@@ -33,6 +35,12 @@ constexpr int kModDeleteText = 0x2;
 constexpr int kWrapperQuery = 0x51756c6e;
 // The thread lexes the text in pieces of about this size (tests lower it).
 Sci_Position piece_bytes = 1 << 20;
+
+// The hand-over slices: one every few milliseconds, about a millisecond long, in
+// steps of whole lines.
+constexpr guint kSliceIntervalMs = 3;
+constexpr gint64 kSliceMicroseconds = 1000;
+constexpr Sci_Position kSliceLines = 512;
 
 gsize threshold_bytes = 1 << 20;
 guint64 lines_handed_over = 0;
@@ -396,10 +404,16 @@ class AheadLexer final : public ILexer5 {
     taken_.clear();
     pos_shift_ = line_shift_ = 0;
     edited_until_ = -1;
+    handed_over_last_ = false;
     consumed_line_ = consumed_pos_ = 0;
     cut_at_ = Sci_Position(length) + 1;
     tail_.clear();
     active_ = true;
+    widget_ = scintilla;
+    g_object_add_weak_pointer(G_OBJECT(widget_), reinterpret_cast<gpointer *>(&widget_));
+    // At redraw priority, so that the slices also run in the pauses of a class-browser
+    // update, which let only urgent sources through.
+    slice_source_ = g_timeout_add_full(GDK_PRIORITY_REDRAW, kSliceIntervalMs, hand_over_tick, this, nullptr);
     thread_ = std::thread(colour_ahead, shared_.get(), second, text, Sci_Position(length),
                           int(gtk_scintilla_get_code_page(scintilla)), int(gtk_scintilla_get_tab_width(scintilla)));
   }
@@ -407,6 +421,10 @@ class AheadLexer final : public ILexer5 {
   // Stops and joins the thread and forgets its results.
   void stop() {
     active_ = false;
+    if (slice_source_) g_source_remove(slice_source_);
+    slice_source_ = 0;
+    if (widget_) g_object_remove_weak_pointer(G_OBJECT(widget_), reinterpret_cast<gpointer *>(&widget_));
+    widget_ = nullptr;
     if (thread_.joinable()) {
       {
         std::lock_guard<std::mutex> lock(shared_->mutex);
@@ -444,6 +462,7 @@ class AheadLexer final : public ILexer5 {
     edited_until_ = std::max(edited_until_, insertion ? position + length : position);
     pos_shift_ += delta;
     line_shift_ += lines_added;
+    handed_over_last_ = false;
     // A deletion reaching over where the results were given up brings that to its start.
     if (!insertion && cut < position + length) cut_at_ = position - pos_shift_;
   }
@@ -475,6 +494,7 @@ class AheadLexer final : public ILexer5 {
       real_->Lex(startPos, lengthDoc, initStyle, doc);
       return;
     }
+    doc_ = doc;
     lex_handing_over(Sci_Position(startPos), Sci_Position(startPos) + lengthDoc, initStyle, doc);
   }
   void Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int initStyle, IDocument *doc) override {
@@ -510,6 +530,7 @@ class AheadLexer final : public ILexer5 {
   // The real lexer on start..end, folded as well.
   void lex_real(Sci_Position start, Sci_Position end, IDocument *doc) {
     if (end <= start) return;
+    handed_over_last_ = false;
     const int init = start > 0 ? static_cast<unsigned char>(doc->StyleAt(start - 1)) : 0;
     real_->Lex(Sci_PositionU(start), end - start, init, doc);
     real_->Fold(Sci_PositionU(start), end - start, init, doc);
@@ -537,16 +558,62 @@ class AheadLexer final : public ILexer5 {
         }
       }
       if (!results_ahead(line, doc)) break;
-      // The thread's results do not fit here yet (an edit before, or not yet taken
-      // up): lex whole lines until they meet, in ever longer stretches.
-      const Sci_Position to = std::min(end, doc->LineStart(line + stretch));
+      // The thread's results do not fit here yet (an edit before them): lex whole
+      // lines, in ever longer stretches, until the lexer's state meets what the
+      // component held there from the results handed over before, or the results
+      // still to come.
+      const Sci_Position to_line = line + stretch;
+      const Sci_Position to = std::min(end, doc->LineStart(to_line));
+      const Sci_Position frontier = consumed_line_ + line_shift_;
+      const bool may_meet = to == doc->LineStart(to_line) && to_line < frontier &&
+                            doc->LineStart(to_line - 2) > edited_until_;
+      LineEnd before1, before2;
+      if (may_meet) {
+        before1 = component_line_end(to_line - 1, doc);
+        before2 = component_line_end(to_line - 2, doc);
+      }
       lex_real(pos, to, doc);
       pos = to;
-      line += stretch;
+      line = to_line;
       stretch *= 2;
+      if (may_meet && restartable_style(before1.style) && before1 == component_line_end(to_line - 1, doc) &&
+          before2 == component_line_end(to_line - 2, doc)) {
+        // From here to the results still to come the component's colouring is still
+        // that of the results it was handed.
+        line = frontier;
+        pos = doc->LineStart(line);
+        doc->StartStyling(pos);
+        stretch = 32;
+        continue;
+      }
       if (stretch > (1 << 16)) stop();  // they do not meet: the component colours alone
     }
     lex_real(pos, end, doc);
+  }
+
+  static LineEnd component_line_end(Sci_Position line, IDocument *doc) {
+    const Sci_Position next = doc->LineStart(line + 1);
+    return {doc->GetLevel(line), doc->GetLineState(line),
+            static_cast<unsigned char>(next > 0 ? doc->StyleAt(next - 1) : 0)};
+  }
+
+  // One slice of the hand-over while the editor waits for events: the results that
+  // fit from where the component's colouring ends, for about a millisecond, without
+  // waiting for the thread. The component then has them before it asks.
+  void hand_over_slice() {
+    if (!active_ || !doc_ || !widget_) return;
+    const gint64 until = g_get_monotonic_time() + kSliceMicroseconds;
+    may_wait_ = false;
+    while (active_ && g_get_monotonic_time() < until) {
+      const Sci_Position line = doc_->LineFromPosition(gtk_scintilla_get_end_styled(widget_));
+      if (!results_fit(line, doc_) || copy_results(line, doc_->LineStart(line + kSliceLines), doc_) <= line) break;
+    }
+    may_wait_ = true;
+  }
+
+  static gboolean hand_over_tick(gpointer self) {
+    static_cast<AheadLexer *>(self)->hand_over_slice();
+    return G_SOURCE_CONTINUE;
   }
 
   // Takes the pieces the thread has made ready; with `wait`, waits until one more is
@@ -572,8 +639,12 @@ class AheadLexer final : public ILexer5 {
       for (auto &piece : taken_)
         if (orig >= piece->first_line && orig < piece->last_line()) return piece.get();
       if (!taken_.empty() && orig < taken_.front()->first_line) return nullptr;
-      if (!take_ready(true)) return nullptr;
+      if (!take_ready(may_wait_) || (!may_wait_ && !has_line(orig))) return nullptr;
     }
+  }
+
+  bool has_line(Sci_Position orig) const {
+    return !taken_.empty() && orig >= taken_.front()->first_line && orig < taken_.back()->last_line();
   }
 
   // The thread's line end of line `orig`, from the pieces or the lines kept of the
@@ -610,6 +681,9 @@ class AheadLexer final : public ILexer5 {
   bool results_fit(Sci_Position line, IDocument *doc) {
     const Sci_Position orig = line - line_shift_;
     if (orig < consumed_line_ || line >= cut_line(doc)) return false;
+    // Right after the results last handed over, with no edit since, they go on as
+    // the thread made them.
+    if (orig == consumed_line_ && handed_over_last_) return piece_of(orig) != nullptr;
     for (Sci_Position back = 1; back <= 2; ++back) {
       const Sci_Position before = line - back;
       if (before < 0) {
@@ -668,6 +742,7 @@ class AheadLexer final : public ILexer5 {
       lines_handed_over += guint64(upto - orig);
       consumed_line_ = upto;
       consumed_pos_ = to_pos - pos_shift_;
+      handed_over_last_ = true;
       line = upto + line_shift_;
       if (upto == piece->last_line()) let_go_up_to(upto);
     }
@@ -724,6 +799,13 @@ class AheadLexer final : public ILexer5 {
   std::thread thread_;
   bool active_ = false;
   bool folded_in_lex_ = false;
+  // The component's colouring ends where the results were last handed over, and
+  // nothing has been edited or coloured otherwise since.
+  bool handed_over_last_ = false;
+  bool may_wait_ = true;  // the hand-over may wait for the thread (not in a slice)
+  IDocument *doc_ = nullptr;        // the component's document, as the lexer is handed it
+  GtkScintilla *widget_ = nullptr;  // the widget showing it (a weak pointer)
+  guint slice_source_ = 0;
   std::deque<std::unique_ptr<Piece>> taken_;
   std::vector<std::pair<Sci_Position, LineEnd>> tail_;
   Sci_Position consumed_line_ = 0;  // the results before this line are used up

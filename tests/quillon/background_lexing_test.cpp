@@ -62,7 +62,9 @@ void colour_to(GtkScintilla *sci, gint position) {
 
 // One step done to both widgets; positions as fractions of the text's length.
 struct Step {
-  enum Kind { COLOUR, INSERT, REMOVE, UNDO } kind;
+  // HAND_OVER runs the main loop until the background hand-over has coloured the
+  // rest; it does nothing without a colouring thread.
+  enum Kind { COLOUR, INSERT, REMOVE, UNDO, HAND_OVER } kind;
   double at;
   std::string text;  // inserted
   gint length;       // removed
@@ -89,6 +91,12 @@ void apply(GtkScintilla *sci, const Step &step) {
       break;
     case Step::UNDO:
       gtk_scintilla_undo(sci);
+      break;
+    case Step::HAND_OVER:
+      if (background_lexing_active(sci)) {
+        EXPECT_TRUE(suite_test::iterate_until(
+            [sci] { return gtk_scintilla_get_end_styled(sci) == gtk_scintilla_get_length(sci); }, 3000));
+      }
       break;
   }
 }
@@ -164,6 +172,19 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
        {{Step::COLOUR, 0.3, "", 0}, {Step::INSERT, 0.7, "<b>bold</b>\n", 0}, to_end}, true},
       {"key typed at the end first (Ctrl+End and a key)",
        {first_screen, {Step::INSERT, 1.0, "y", 0}, to_end}, true},
+      {"handed over in the background", {first_screen, {Step::HAND_OVER, 0, "", 0}, to_end}, true},
+      {"edit inside the part handed over in the background",
+       {first_screen, {Step::HAND_OVER, 0, "", 0}, {Step::INSERT, 0.3, "<i>x</i>\n", 0},
+        {Step::COLOUR, 0.32, "", 0}, to_end},
+       true},
+      {"brace inside the part handed over in the background",
+       {first_screen, {Step::HAND_OVER, 0, "", 0}, {Step::INSERT, 0.3, "<?php {\n?>\n", 0},
+        {Step::COLOUR, 0.32, "", 0}, to_end},
+       true},
+      {"edit, then the hand-over in the background",
+       {first_screen, {Step::INSERT, 0, "x", 0}, {Step::UNDO, 0, "", 0}, first_screen,
+        {Step::HAND_OVER, 0, "", 0}, to_end},
+       true},
       {"comment opened in the middle and never closed",
        {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
   };
