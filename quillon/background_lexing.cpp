@@ -40,7 +40,7 @@ Sci_Position piece_bytes = 1 << 20;
 // steps of whole lines.
 constexpr guint kSliceIntervalMs = 3;
 constexpr gint64 kSliceMicroseconds = 1000;
-constexpr Sci_Position kSliceLines = 512;
+constexpr Sci_Position kSliceBytes = 64 * 1024;
 
 gsize threshold_bytes = 1 << 20;
 guint64 lines_handed_over = 0;
@@ -69,23 +69,74 @@ struct Piece {
   Sci_Position start = 0;       // position of the first line's start in the loaded text
   Sci_Position end = 0;         // position after the last line
   Sci_Position first_line = 0;  // its first line
-  std::vector<unsigned char> runs;
+  Sci_Position line_count = 0;
+  std::vector<unsigned char> runs;  // freed once the component holds the styles
+  // Fold levels in 16 bits where they fit (the usual case), else in full.
+  std::vector<uint16_t> short_levels;
   std::vector<int> levels;
-  std::vector<int> states;
+  // Line states as runs: the index of each run's first line and its state.
+  std::vector<std::pair<uint32_t, int>> state_runs;
   std::vector<unsigned char> end_styles;
-  // How far the copy into the component has got: run index and bytes of it used, as
-  // a position of the loaded text.
+  // How far the styles have been copied into the component: run index and bytes of
+  // it used, as a position of the loaded text.
   size_t run = 0;
   unsigned used = 0;
   Sci_Position copied_to = 0;
 
-  Sci_Position lines() const { return Sci_Position(levels.size()); }
-  Sci_Position last_line() const { return first_line + lines(); }  // one past
+  Piece(Sci_Position start_, Sci_Position first, const std::vector<int> &all_levels,
+        const std::vector<int> &states)
+      : start(start_), first_line(first), line_count(Sci_Position(all_levels.size())), copied_to(start_) {
+    if (std::all_of(all_levels.begin(), all_levels.end(), [](int l) { return l >= 0 && l <= 0xFFFF; }))
+      short_levels.assign(all_levels.begin(), all_levels.end());
+    else
+      levels = all_levels;
+    for (size_t i = 0; i < states.size(); ++i)
+      if (state_runs.empty() || state_runs.back().second != states[i]) state_runs.emplace_back(uint32_t(i), states[i]);
+    state_runs.shrink_to_fit();
+  }
+
+  Sci_Position last_line() const { return first_line + line_count; }  // one past
+  int level(size_t i) const { return levels.empty() ? short_levels[i] : levels[i]; }
+  int state(size_t i) const {
+    auto it = std::upper_bound(state_runs.begin(), state_runs.end(), uint32_t(i),
+                               [](uint32_t v, const std::pair<uint32_t, int> &r) { return v < r.first; });
+    return it == state_runs.begin() ? 0 : std::prev(it)->second;
+  }
   LineEnd line_end(Sci_Position line) const {
     const size_t i = size_t(line - first_line);
-    return {levels[i], states[i], end_styles[i]};
+    return {level(i), state(i), end_styles[i]};
   }
-  size_t bytes() const { return runs.capacity() + levels.capacity() * 2 * sizeof(int) + end_styles.capacity(); }
+  // Copies the styles of positions from..to (from at or after the copy so far) into
+  // `out`, advancing the copy.
+  void take_styles(Sci_Position from, Sci_Position to, std::vector<char> &out) {
+    skip_to(from);
+    out.resize(size_t(to - from));
+    for (size_t i = 0; i < out.size();) {
+      const unsigned left = runs[2 * run + 1] - used;
+      const size_t n = std::min<size_t>(left, out.size() - i);
+      memset(&out[i], runs[2 * run], n);
+      i += n;
+      advance(unsigned(n));
+    }
+    copied_to = to;
+  }
+  void skip_to(Sci_Position to) {
+    for (Sci_Position gap = to - copied_to; gap > 0;) {
+      const unsigned n = unsigned(std::min<Sci_Position>(runs[2 * run + 1] - used, gap));
+      advance(n);
+      gap -= n;
+    }
+    copied_to = std::max(copied_to, to);
+  }
+
+ private:
+  void advance(unsigned n) {
+    used += n;
+    if (used == runs[2 * run + 1]) {
+      ++run;
+      used = 0;
+    }
+  }
 };
 
 // What the thread and the main thread share, under the mutex.
@@ -93,7 +144,7 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::unique_ptr<Piece>> ready;
-  gsize ready_text = 0;  // bytes of text the ready pieces cover
+  gsize held = 0;  // bytes of style runs made and not yet handed to the component
   bool finished = false;
   std::atomic<bool> stop{false};
 };
@@ -130,11 +181,6 @@ class TextDocument final : public IDocument {
 
   // Ends the piece at `end` (a line start or the text's end) and hands it over.
   std::unique_ptr<Piece> end_piece(Sci_Position end) {
-    auto piece = std::make_unique<Piece>();
-    piece->start = piece_start_;
-    piece->end = end;
-    piece->first_line = piece_line_;
-    piece->copied_to = piece_start_;
     const Sci_Position last = end >= length_ ? lines() : LineFromPosition(end);
     const size_t n = size_t(last - piece_line_);
     levels_.resize(std::max(levels_.size(), n), kFoldLevelBase);
@@ -144,6 +190,8 @@ class TextDocument final : public IDocument {
     levels_.resize(n);
     states_.resize(n);
     styles_.resize(size_t(end - piece_start_), 0);
+    auto piece = std::make_unique<Piece>(piece_start_, piece_line_, levels_, states_);
+    piece->end = end;
     piece->end_styles.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Sci_Position line_end = (piece_line_ + Sci_Position(i) + 1 < lines())
@@ -160,13 +208,12 @@ class TextDocument final : public IDocument {
       i = j;
     }
     piece->runs.shrink_to_fit();
-    // The piece's last styles stay readable for the next piece's first steps.
+    // The piece's last styles, levels and states stay readable for the next piece's
+    // first steps.
     last_styles_.swap(styles_);
     last_start_ = piece_start_;
     last_levels_.swap(levels_);
     last_states_.swap(states_);
-    piece->levels = last_levels_;
-    piece->states = last_states_;
     return piece;
   }
 
@@ -371,10 +418,10 @@ void colour_ahead(Shared *shared, ILexer5 *lexer, char *text, Sci_Position lengt
     release_text_before(text, piece_start, released);
     piece_start = pos;
     std::unique_lock<std::mutex> lock(shared->mutex);
-    shared->ready_text += gsize(piece->end - piece->start);
+    shared->held += piece->runs.size();
     shared->ready.push_back(std::move(piece));
     shared->changed.notify_all();
-    shared->changed.wait(lock, [shared] { return shared->stop.load() || shared->ready_text < ready_limit_bytes; });
+    shared->changed.wait(lock, [shared] { return shared->stop.load() || shared->held < ready_limit_bytes; });
     if (pos < length) document.begin_piece(pos, document.LineFromPosition(pos));
   }
   g_free(text);
@@ -405,7 +452,7 @@ class AheadLexer final : public ILexer5 {
     pos_shift_ = line_shift_ = 0;
     edited_until_ = -1;
     handed_over_last_ = false;
-    consumed_line_ = consumed_pos_ = 0;
+    consumed_line_ = consumed_pos_ = prestyled_ = 0;
     cut_at_ = Sci_Position(length) + 1;
     tail_.clear();
     active_ = true;
@@ -441,6 +488,14 @@ class AheadLexer final : public ILexer5 {
   }
 
   bool active() const { return active_; }
+
+  // Whether the thread has ended and the component holds all the styles it made.
+  bool styles_handed_over() {
+    if (!active_) return false;
+    take_ready(false);
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->finished && shared_->ready.empty() && shared_->held == 0;
+  }
 
   // An insertion or deletion of the component's text at `position` (`length` bytes,
   // `lines_added` lines). Near the results still to be handed over (or before them),
@@ -597,18 +652,35 @@ class AheadLexer final : public ILexer5 {
             static_cast<unsigned char>(next > 0 ? doc->StyleAt(next - 1) : 0)};
   }
 
-  // One slice of the hand-over while the editor waits for events: the results that
-  // fit from where the component's colouring ends, for about a millisecond, without
-  // waiting for the thread. The component then has them before it asks.
+  // One slice of the hand-over while the editor waits for events: for about a
+  // millisecond, without waiting for the thread, the styles it has made go into the
+  // component's style buffer ahead of where the component's colouring ends (which
+  // stays where it is). The fold levels and line states follow when the component asks
+  // for the colouring: changed outside a paint, each would make it redraw.
   void hand_over_slice() {
     if (!active_ || !doc_ || !widget_) return;
     const gint64 until = g_get_monotonic_time() + kSliceMicroseconds;
-    may_wait_ = false;
-    while (active_ && g_get_monotonic_time() < until) {
-      const Sci_Position line = doc_->LineFromPosition(gtk_scintilla_get_end_styled(widget_));
-      if (!results_fit(line, doc_) || copy_results(line, doc_->LineStart(line + kSliceLines), doc_) <= line) break;
+    const Sci_Position end_styled = gtk_scintilla_get_end_styled(widget_);
+    const Sci_Position length = doc_->Length();
+    take_ready(false);
+    std::vector<char> styles;
+    bool styled = false;
+    while (g_get_monotonic_time() < until) {
+      const Sci_Position from = std::max(prestyled_, consumed_pos_);
+      Piece *piece = nullptr;
+      for (auto &p : taken_)
+        if (from >= p->start && from < p->end) piece = p.get();
+      if (!piece || piece->runs.empty() || from < piece->copied_to || from >= cut_at_) break;
+      const Sci_Position to = std::min({piece->end, from + kSliceBytes, cut_at_, length - pos_shift_});
+      if (to <= from) break;
+      piece->take_styles(from, to, styles);
+      doc_->StartStyling(from + pos_shift_);
+      doc_->SetStyles(Sci_Position(styles.size()), styles.data());
+      styled = true;
+      prestyled_ = to;
+      if (to == piece->end) free_runs(*piece);
     }
-    may_wait_ = true;
+    if (styled) doc_->StartStyling(end_styled);
   }
 
   static gboolean hand_over_tick(gpointer self) {
@@ -624,7 +696,6 @@ class AheadLexer final : public ILexer5 {
       shared_->changed.wait(lock, [this] { return !shared_->ready.empty() || shared_->finished; });
     if (shared_->ready.empty()) return !shared_->finished;
     while (!shared_->ready.empty()) {
-      shared_->ready_text -= gsize(shared_->ready.front()->end - shared_->ready.front()->start);
       taken_.push_back(std::move(shared_->ready.front()));
       shared_->ready.pop_front();
     }
@@ -639,6 +710,10 @@ class AheadLexer final : public ILexer5 {
       for (auto &piece : taken_)
         if (orig >= piece->first_line && orig < piece->last_line()) return piece.get();
       if (!taken_.empty() && orig < taken_.front()->first_line) return nullptr;
+      // The styles before that line are never needed again; the thread may be waiting
+      // for them to go.
+      for (auto &piece : taken_)
+        if (piece->last_line() <= orig) free_runs(*piece);
       if (!take_ready(may_wait_) || (!may_wait_ && !has_line(orig))) return nullptr;
     }
   }
@@ -716,24 +791,16 @@ class AheadLexer final : public ILexer5 {
       const Sci_Position upto = std::min(piece->last_line(), last - line_shift_);
       const Sci_Position from_pos = doc->LineStart(line);
       const Sci_Position to_pos = doc->LineStart(upto + line_shift_);
-      if (from_pos - pos_shift_ < piece->copied_to) break;
-      skip_runs(*piece, from_pos - pos_shift_);
-      styles.resize(size_t(to_pos - from_pos));
-      for (size_t i = 0; i < styles.size();) {
-        const unsigned char style = piece->runs[2 * piece->run];
-        const unsigned left = piece->runs[2 * piece->run + 1] - piece->used;
-        const size_t n = std::min<size_t>(left, styles.size() - i);
-        memset(&styles[i], style, n);
-        i += n;
-        piece->used += unsigned(n);
-        if (piece->used == piece->runs[2 * piece->run + 1]) {
-          ++piece->run;
-          piece->used = 0;
-        }
+      // The styles before prestyled_ the component holds already.
+      const Sci_Position styles_from = std::max(from_pos - pos_shift_, prestyled_);
+      const Sci_Position to_orig = to_pos - pos_shift_;
+      if (styles_from < to_orig) {
+        if (styles_from < piece->copied_to || piece->runs.empty()) break;
+        piece->take_styles(styles_from, to_orig, styles);
+        doc->StartStyling(styles_from + pos_shift_);
+        doc->SetStyles(Sci_Position(styles.size()), styles.data());
       }
-      piece->copied_to = to_pos - pos_shift_;
-      doc->StartStyling(from_pos);
-      doc->SetStyles(Sci_Position(styles.size()), styles.data());
+      doc->StartStyling(to_pos);
       for (Sci_Position o = orig; o < upto; ++o) {
         const LineEnd value = piece->line_end(o);
         doc->SetLineState(o + line_shift_, value.state);
@@ -742,6 +809,7 @@ class AheadLexer final : public ILexer5 {
       lines_handed_over += guint64(upto - orig);
       consumed_line_ = upto;
       consumed_pos_ = to_pos - pos_shift_;
+      prestyled_ = std::max(prestyled_, consumed_pos_);
       handed_over_last_ = true;
       line = upto + line_shift_;
       if (upto == piece->last_line()) let_go_up_to(upto);
@@ -762,22 +830,6 @@ class AheadLexer final : public ILexer5 {
     return false;
   }
 
-  // Advances a piece's run cursor to position `to` of the loaded text.
-  static void skip_runs(Piece &piece, Sci_Position to) {
-    Sci_Position gap = to - piece.copied_to;
-    while (gap > 0) {
-      const unsigned left = piece.runs[2 * piece.run + 1] - piece.used;
-      const Sci_Position n = std::min<Sci_Position>(left, gap);
-      piece.used += unsigned(n);
-      gap -= n;
-      if (piece.used == piece.runs[2 * piece.run + 1]) {
-        ++piece.run;
-        piece.used = 0;
-      }
-    }
-    piece.copied_to = to;
-  }
-
   // Frees the pieces wholly before line `orig`, keeping their last two line ends for
   // the check of where results are taken up again.
   void let_go_up_to(Sci_Position orig) {
@@ -786,8 +838,18 @@ class AheadLexer final : public ILexer5 {
       tail_.clear();
       for (Sci_Position o = std::max(piece.first_line, piece.last_line() - 2); o < piece.last_line(); ++o)
         tail_.emplace_back(o, piece.line_end(o));
+      free_runs(piece);
       taken_.pop_front();
     }
+  }
+
+  // Lets go of a piece's styles once the component holds them.
+  void free_runs(Piece &piece) {
+    if (piece.runs.capacity() == 0) return;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->held -= piece.runs.size();
+    std::vector<unsigned char>().swap(piece.runs);
+    shared_->changed.notify_all();
   }
 
   ILexer5 *real_;
@@ -812,6 +874,9 @@ class AheadLexer final : public ILexer5 {
   Sci_Position consumed_pos_ = 0;   // and that line's start, both of the loaded text
   // The results from this position of the loaded text on are given up (an edit there).
   Sci_Position cut_at_ = 0;
+  // The component's style buffer holds the thread's styles up to here (a position of
+  // the loaded text), ahead of its colouring.
+  Sci_Position prestyled_ = 0;
   Sci_Position pos_shift_ = 0, line_shift_ = 0;
   Sci_Position edited_until_ = -1;
 };
@@ -858,6 +923,11 @@ void background_lexing_stop(GtkScintilla *scintilla) {
 gboolean background_lexing_active(GtkScintilla *scintilla) {
   AheadLexer *lexer = ahead_lexer_of(scintilla);
   return lexer && lexer->active();
+}
+
+gboolean background_lexing_styles_handed_over(GtkScintilla *scintilla) {
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  return lexer && lexer->styles_handed_over();
 }
 
 void background_lexing_set_threshold(gsize bytes) { threshold_bytes = bytes; }

@@ -29,6 +29,11 @@ void background_lexing_stop(GtkScintilla *scintilla);
 // Whether the widget still holds results of a colouring thread not yet handed over.
 gboolean background_lexing_active(GtkScintilla *scintilla);
 
+// Whether the widget's colouring thread has ended and all the styles it made are in
+// the component's style buffer, ahead of the component's colouring (the fold levels
+// and line states follow when the component colours).
+gboolean background_lexing_styles_handed_over(GtkScintilla *scintilla);
+
 // The size from which a loaded text is coloured ahead (1 MB; tests lower it).
 void background_lexing_set_threshold(gsize bytes);
 

@@ -62,8 +62,8 @@ void colour_to(GtkScintilla *sci, gint position) {
 
 // One step done to both widgets; positions as fractions of the text's length.
 struct Step {
-  // HAND_OVER runs the main loop until the background hand-over has coloured the
-  // rest; it does nothing without a colouring thread.
+  // HAND_OVER runs the main loop until the background hand-over has put all the
+  // thread's styles into the component; it does nothing without a colouring thread.
   enum Kind { COLOUR, INSERT, REMOVE, UNDO, HAND_OVER } kind;
   double at;
   std::string text;  // inserted
@@ -94,8 +94,7 @@ void apply(GtkScintilla *sci, const Step &step) {
       break;
     case Step::HAND_OVER:
       if (background_lexing_active(sci)) {
-        EXPECT_TRUE(suite_test::iterate_until(
-            [sci] { return gtk_scintilla_get_end_styled(sci) == gtk_scintilla_get_length(sci); }, 3000));
+        EXPECT_TRUE(suite_test::iterate_until([sci] { return background_lexing_styles_handed_over(sci); }, 3000));
       }
       break;
   }
@@ -180,7 +179,7 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
       {"brace inside the part handed over in the background",
        {first_screen, {Step::HAND_OVER, 0, "", 0}, {Step::INSERT, 0.3, "<?php {\n?>\n", 0},
         {Step::COLOUR, 0.32, "", 0}, to_end},
-       true},
+       false},
       {"edit, then the hand-over in the background",
        {first_screen, {Step::INSERT, 0, "x", 0}, {Step::UNDO, 0, "", 0}, first_screen,
         {Step::HAND_OVER, 0, "", 0}, to_end},
