@@ -644,6 +644,11 @@ class AheadLexer final : public ILexer5 {
       if (stretch > (1 << 16)) stop();  // they do not meet: the component colours alone
     }
     lex_real(pos, end, doc);
+    // Coloured to the end, the component needs nothing more of the thread.
+    if (end >= doc->Length())
+      stop();
+    else
+      stop_when_used_up();
   }
 
   static LineEnd component_line_end(Sci_Position line, IDocument *doc) {
@@ -657,8 +662,10 @@ class AheadLexer final : public ILexer5 {
   // component's style buffer ahead of where the component's colouring ends (which
   // stays where it is). The fold levels and line states follow when the component asks
   // for the colouring: changed outside a paint, each would make it redraw.
-  void hand_over_slice() {
-    if (!active_ || !doc_ || !widget_) return;
+  // False once the thread has ended and every style it made has gone over.
+  bool hand_over_slice() {
+    if (!active_ || !widget_) return false;
+    if (!doc_) return true;
     const gint64 until = g_get_monotonic_time() + kSliceMicroseconds;
     const Sci_Position end_styled = gtk_scintilla_get_end_styled(widget_);
     const Sci_Position length = doc_->Length();
@@ -681,11 +688,26 @@ class AheadLexer final : public ILexer5 {
       if (to == piece->end) free_runs(*piece);
     }
     if (styled) doc_->StartStyling(end_styled);
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return !(shared_->finished && shared_->ready.empty() && shared_->held == 0);
   }
 
   static gboolean hand_over_tick(gpointer self) {
-    static_cast<AheadLexer *>(self)->hand_over_slice();
-    return G_SOURCE_CONTINUE;
+    AheadLexer *lexer = static_cast<AheadLexer *>(self);
+    if (lexer->hand_over_slice()) return G_SOURCE_CONTINUE;
+    lexer->slice_source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  // Ends the hand-over once the thread has ended and nothing it made is left to use.
+  void stop_when_used_up() {
+    if (!active_) return;
+    take_ready(false);
+    {
+      std::lock_guard<std::mutex> lock(shared_->mutex);
+      if (!shared_->finished || !shared_->ready.empty()) return;
+    }
+    if (taken_.empty() || consumed_pos_ >= std::min(cut_at_, taken_.back()->end)) stop();
   }
 
   // Takes the pieces the thread has made ready; with `wait`, waits until one more is

@@ -198,6 +198,8 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
       apply(plain, step);
     }
     expect_same_colouring(ahead, plain, c.name);
+    // Its results used up or given up, the thread has been joined.
+    EXPECT_FALSE(background_lexing_active(ahead)) << c.name;
     const guint64 handed = background_lexing_lines_handed_over() - handed_before;
     if (c.results_used) {
       EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
