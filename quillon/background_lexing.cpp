@@ -454,6 +454,7 @@ class AheadLexer final : public ILexer5 {
     handed_over_last_ = false;
     consumed_line_ = consumed_pos_ = prestyled_ = 0;
     cut_at_ = Sci_Position(length) + 1;
+    known_length_ = Sci_Position(length);
     tail_.clear();
     active_ = true;
     widget_ = scintilla;
@@ -505,6 +506,7 @@ class AheadLexer final : public ILexer5 {
   void edited(Sci_Position position, Sci_Position length, Sci_Position lines_added, bool insertion,
               Sci_Position text_length) {
     if (!active_) return;
+    known_length_ += insertion ? length : -length;
     const Sci_Position frontier = consumed_pos_ + pos_shift_;
     const Sci_Position cut = cut_at_ + pos_shift_;
     if (position >= cut) return;  // among results already given up
@@ -550,6 +552,11 @@ class AheadLexer final : public ILexer5 {
       return;
     }
     doc_ = doc;
+    if (!text_as_known(doc)) {
+      stop();
+      real_->Lex(startPos, lengthDoc, initStyle, doc);
+      return;
+    }
     lex_handing_over(Sci_Position(startPos), Sci_Position(startPos) + lengthDoc, initStyle, doc);
   }
   void Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int initStyle, IDocument *doc) override {
@@ -581,6 +588,10 @@ class AheadLexer final : public ILexer5 {
 
  private:
   ~AheadLexer() = default;
+
+  // Whether the text is as long as the edits heard of make it: a change not reported
+  // (made while the component's change reports were off) ends the hand-over.
+  bool text_as_known(IDocument *doc) const { return doc->Length() == known_length_; }
 
   // The real lexer on start..end, folded as well.
   void lex_real(Sci_Position start, Sci_Position end, IDocument *doc) {
@@ -666,6 +677,10 @@ class AheadLexer final : public ILexer5 {
   bool hand_over_slice() {
     if (!active_ || !widget_) return false;
     if (!doc_) return true;
+    if (!text_as_known(doc_)) {
+      stop();
+      return false;
+    }
     const gint64 until = g_get_monotonic_time() + kSliceMicroseconds;
     const Sci_Position end_styled = gtk_scintilla_get_end_styled(widget_);
     const Sci_Position length = doc_->Length();
@@ -899,6 +914,7 @@ class AheadLexer final : public ILexer5 {
   // The component's style buffer holds the thread's styles up to here (a position of
   // the loaded text), ahead of its colouring.
   Sci_Position prestyled_ = 0;
+  Sci_Position known_length_ = 0;  // of the text, after the edits heard of
   Sci_Position pos_shift_ = 0, line_shift_ = 0;
   Sci_Position edited_until_ = -1;
 };

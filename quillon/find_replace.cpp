@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "background_lexing.h"
 #include "dialogs.h"
 #include "editor.h"
 #include "gtkscintilla.h"
@@ -368,6 +369,8 @@ void replace_all_clicked(GtkButton *, gpointer) {
   // reported while it runs (reporting them cost more than the replacing itself); the
   // component keeps the folds up to date by itself.
   const gint mask = gtk_scintilla_get_mod_event_mask(sci);
+  // Colouring done ahead for the text before would not hear of these edits.
+  background_lexing_stop(sci);
   gtk_scintilla_set_mod_event_mask(sci, 0);
   gtk_scintilla_begin_undo_action(sci);
   const gint count = replace_all_run(document, length);

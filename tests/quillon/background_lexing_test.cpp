@@ -64,7 +64,8 @@ void colour_to(GtkScintilla *sci, gint position) {
 struct Step {
   // HAND_OVER runs the main loop until the background hand-over has put all the
   // thread's styles into the component; it does nothing without a colouring thread.
-  enum Kind { COLOUR, INSERT, REMOVE, UNDO, HAND_OVER } kind;
+  // UNREPORTED inserts with the component's change reports off.
+  enum Kind { COLOUR, INSERT, REMOVE, UNDO, HAND_OVER, UNREPORTED } kind;
   double at;
   std::string text;  // inserted
   gint length;       // removed
@@ -92,6 +93,13 @@ void apply(GtkScintilla *sci, const Step &step) {
     case Step::UNDO:
       gtk_scintilla_undo(sci);
       break;
+    case Step::UNREPORTED: {
+      const gint mask = gtk_scintilla_get_mod_event_mask(sci);
+      gtk_scintilla_set_mod_event_mask(sci, 0);
+      gtk_scintilla_insert_text(sci, pos, step.text.c_str());
+      gtk_scintilla_set_mod_event_mask(sci, mask);
+      break;
+    }
     case Step::HAND_OVER:
       if (background_lexing_active(sci)) {
         EXPECT_TRUE(suite_test::iterate_until([sci] { return background_lexing_styles_handed_over(sci); }, 3000));
@@ -184,6 +192,8 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
        {first_screen, {Step::INSERT, 0, "x", 0}, {Step::UNDO, 0, "", 0}, first_screen,
         {Step::HAND_OVER, 0, "", 0}, to_end},
        true},
+      {"text changed with the change reports off",
+       {first_screen, {Step::HAND_OVER, 0, "", 0}, {Step::UNREPORTED, 0.5, "<?php {\n?>\n", 0}, to_end}, false},
       {"comment opened in the middle and never closed",
        {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
   };
