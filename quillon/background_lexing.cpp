@@ -157,9 +157,17 @@ class TextDocument final : public IDocument {
   TextDocument(const char *text, Sci_Position length, int code_page, int tab_width)
       : text_(text), length_(length), code_page_(code_page), tab_width_(tab_width > 0 ? tab_width : 8) {
     starts_.push_back(0);
-    for (const char *p = text_, *end = text_ + length_; p < end; ++p) {
-      if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
+    const char *const end = text_ + length_;
+    const bool has_cr = memchr(text_, '\r', size_t(length_)) != nullptr;
+    for (const char *p = text_; p < end; ++p) {
+      if (!has_cr) {
+        // The usual text without carriage returns: line ends found a word at a time.
+        p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        if (!p) break;
         starts_.push_back(uint32_t(p + 1 - text_));
+      } else if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
+        starts_.push_back(uint32_t(p + 1 - text_));
+      }
     }
   }
 

@@ -197,10 +197,21 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
       {"comment opened in the middle and never closed",
        {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
   };
-  for (const Case &c : cases) {
-    GtkScintilla *ahead = php_widget(text);
-    GtkScintilla *plain = php_widget(text);
-    background_lexing_start(ahead, g_strndup(text.data(), text.size()), text.size());
+  // The same text with Windows line ends, for the first cases.
+  std::string crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  std::vector<std::pair<const std::string *, Case>> runs;
+  for (const Case &c : cases) runs.emplace_back(&text, c);
+  for (size_t i = 0; i < 3; ++i) {
+    runs.emplace_back(&crlf, cases[i]);
+    runs.back().second.name = "(CR LF line ends)";
+  }
+  for (const auto &run : runs) {
+    const std::string &document = *run.first;
+    const Case &c = run.second;
+    GtkScintilla *ahead = php_widget(document);
+    GtkScintilla *plain = php_widget(document);
+    background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size());
     ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
     const guint64 handed_before = background_lexing_lines_handed_over();
     for (const Step &step : c.steps) {
