@@ -146,6 +146,8 @@ struct Shared {
   std::deque<std::unique_ptr<Piece>> ready;
   gsize held = 0;  // bytes of style runs made and not yet handed to the component
   bool finished = false;
+  // The loaded text is in the component: the thread's copy may go, page by page.
+  bool text_in_place = false;
   std::atomic<bool> stop{false};
 };
 
@@ -423,19 +425,21 @@ void colour_ahead(Shared *shared, ILexer5 *lexer, char *text, Sci_Position lengt
     if (document.failed()) break;
     if (pos < length && !restartable_style(static_cast<unsigned char>(document.StyleAt(pos - 1)))) continue;
     std::unique_ptr<Piece> piece = document.end_piece(pos);
-    release_text_before(text, piece_start, released);
-    piece_start = pos;
     std::unique_lock<std::mutex> lock(shared->mutex);
+    if (shared->text_in_place) release_text_before(text, piece_start, released);
+    piece_start = pos;
     shared->held += piece->runs.size();
     shared->ready.push_back(std::move(piece));
     shared->changed.notify_all();
     shared->changed.wait(lock, [shared] { return shared->stop.load() || shared->held < ready_limit_bytes; });
     if (pos < length) document.begin_piece(pos, document.LineFromPosition(pos));
   }
-  g_free(text);
-  std::lock_guard<std::mutex> lock(shared->mutex);
+  std::unique_lock<std::mutex> lock(shared->mutex);
   shared->finished = true;
   shared->changed.notify_all();
+  // The main thread may still be inserting the text.
+  shared->changed.wait(lock, [shared] { return shared->text_in_place || shared->stop.load(); });
+  g_free(text);
 }
 
 // The lexer object the component holds: the real lexer, and while a thread's results
@@ -444,14 +448,11 @@ class AheadLexer final : public ILexer5 {
  public:
   AheadLexer(ILexer5 *real, gint id) : real_(real), id_(id) {}
 
-  // Starts the thread on `text` (taken over).
-  void start(GtkScintilla *scintilla, gchar *text, gsize length) {
+  // Starts the thread on `text`, taking it over; false when there is no second lexer.
+  bool start(GtkScintilla *scintilla, gchar *text, gsize length) {
     stop();
     ILexer5 *second = gtk_scintilla_create_lexer(id_);
-    if (!second) {
-      g_free(text);
-      return;
-    }
+    if (!second) return false;
     for (const auto &property : properties_) second->PropertySet(property.first.c_str(), property.second.c_str());
     for (const auto &words : word_lists_) second->WordListSet(words.first, words.second.c_str());
     second_ = second;
@@ -472,6 +473,14 @@ class AheadLexer final : public ILexer5 {
     slice_source_ = g_timeout_add_full(GDK_PRIORITY_REDRAW, kSliceIntervalMs, hand_over_tick, this, nullptr);
     thread_ = std::thread(colour_ahead, shared_.get(), second, text, Sci_Position(length),
                           int(gtk_scintilla_get_code_page(scintilla)), int(gtk_scintilla_get_tab_width(scintilla)));
+    return true;
+  }
+
+  void text_in_place() {
+    if (!shared_) return;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->text_in_place = true;
+    shared_->changed.notify_all();
   }
 
   // Stops and joins the thread and forgets its results.
@@ -952,13 +961,15 @@ void background_lexing_set_lexer(GtkScintilla *scintilla, gint lexer) {
   }
 }
 
-void background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length) {
+gboolean background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length) {
   AheadLexer *lexer = ahead_lexer_of(scintilla);
-  if (!lexer || length < threshold_bytes || length > gsize(G_MAXINT)) {
-    g_free(text);
-    return;
-  }
-  lexer->start(scintilla, text, length);
+  if (!lexer || length < threshold_bytes || length > gsize(G_MAXINT)) return FALSE;
+  return lexer->start(scintilla, text, length);
+}
+
+void background_lexing_text_in_place(GtkScintilla *scintilla) {
+  AheadLexer *lexer = ahead_lexer_of(scintilla);
+  if (lexer) lexer->text_in_place();
 }
 
 void background_lexing_stop(GtkScintilla *scintilla) {

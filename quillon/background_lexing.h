@@ -17,10 +17,17 @@
 // document can be coloured ahead (as gtk_scintilla_set_lexer otherwise).
 void background_lexing_set_lexer(GtkScintilla *scintilla, gint lexer);
 
-// The widget's text has just been replaced by the `length` bytes of `text` (a g_malloc
-// block, which this takes over and frees). From the size threshold on, with the
-// wrapping lexer set, the text is coloured ahead on a thread; otherwise it is freed.
-void background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length);
+// The widget's text is about to be replaced (or has just been replaced) by the
+// `length` bytes of `text`, a g_malloc block. From the size threshold on, with the
+// wrapping lexer set, the text is coloured ahead on a thread, and TRUE says that the
+// colouring has taken the block over: the thread only reads it until
+// background_lexing_text_in_place is called, and frees it itself. FALSE leaves the
+// block to the caller.
+gboolean background_lexing_start(GtkScintilla *scintilla, gchar *text, gsize length);
+
+// The text handed to background_lexing_start is in the widget now: the thread may give
+// the pages of the block it has lexed back to the system, and free it when it ends.
+void background_lexing_text_in_place(GtkScintilla *scintilla);
 
 // Stops and joins the widget's colouring thread and forgets its results (before the
 // text is replaced); the component colours the text itself from then on.

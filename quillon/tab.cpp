@@ -282,13 +282,15 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   const gint events = gtk_scintilla_get_mod_event_mask(scintilla);
   gtk_scintilla_set_mod_event_mask(scintilla, 0);
   gtk_scintilla_allocate(scintilla, static_cast<gint>(job->filled));
-  tab_validate_buffer_and_insert(job->buffer, job->filled, editor);
-  // Text inserted as read is coloured ahead from the read buffer itself, which the
-  // colouring takes over (a large one; it frees the others).
-  if (editor->converted_to_utf)
-    g_free(job->buffer);
+  const gboolean is_utf8 = g_utf8_validate(job->buffer, static_cast<gssize>(job->filled), nullptr);
+  // A large text inserted as read is coloured ahead from the read buffer itself,
+  // from before it is inserted; the colouring then frees the buffer.
+  const gboolean shared = is_utf8 && background_lexing_start(scintilla, job->buffer, job->filled);
+  tab_validate_buffer_and_insert(job->buffer, job->filled, editor, is_utf8);
+  if (shared)
+    background_lexing_text_in_place(scintilla);
   else
-    background_lexing_start(scintilla, job->buffer, job->filled);
+    g_free(job->buffer);
   job->buffer = nullptr;
   gtk_scintilla_set_mod_event_mask(scintilla, events);
   gtk_scintilla_set_undo_collection(scintilla, 1);
@@ -763,9 +765,9 @@ gboolean tab_goto_line_after_load(Editor *editor, gint line) {
   return TRUE;
 }
 
-void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor) {
+void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor, gboolean is_utf8) {
   GtkScintilla *scintilla = sci(editor);
-  if (g_utf8_validate(buffer, static_cast<gssize>(length), nullptr)) {
+  if (is_utf8) {
     gtk_scintilla_add_text(scintilla, static_cast<gint>(length), buffer);
     editor->converted_to_utf = 0;
     return;

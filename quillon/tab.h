@@ -26,7 +26,9 @@ void tab_free_editor(Editor *editor);
 
 // Loading and writing through GIO on the main loop.
 void tab_load_file(Editor *editor);
-void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor);
+// Inserts a loaded text: as it is when it is UTF-8 (is_utf8, as the caller has
+// checked), else converted from the locale's encoding.
+void tab_validate_buffer_and_insert(const gchar *buffer, gsize length, Editor *editor, gboolean is_utf8);
 void tab_reset_scintilla_after_open(Editor *editor);
 // When a load of the tab is running or waiting, its end puts the caret on `line`
 // (counted from 1, as goto_line_int does) instead of back on the line the caret was

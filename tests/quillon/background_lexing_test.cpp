@@ -211,7 +211,8 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
     const Case &c = run.second;
     GtkScintilla *ahead = php_widget(document);
     GtkScintilla *plain = php_widget(document);
-    background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size());
+    ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
+    background_lexing_text_in_place(ahead);
     ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
     const guint64 handed_before = background_lexing_lines_handed_over();
     for (const Step &step : c.steps) {
@@ -234,7 +235,8 @@ TEST_F(BackgroundLexing, SmallTextsAndOtherLexersStayPlain) {
   background_lexing_set_threshold(1 << 20);
   const std::string text = generated_document(5);
   GtkScintilla *sci = php_widget(text);
-  background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+  g_autofree gchar *small = g_strndup(text.data(), text.size());
+  EXPECT_FALSE(background_lexing_start(sci, small, text.size()));
   EXPECT_FALSE(background_lexing_active(sci));
   release(sci);
 
@@ -246,7 +248,8 @@ TEST_F(BackgroundLexing, SmallTextsAndOtherLexersStayPlain) {
   scintilla_cxx_set_lexer(cxx, settings);
   const std::string big = generated_document(40);
   gtk_scintilla_add_text(cxx, gint(big.size()), big.c_str());
-  background_lexing_start(cxx, g_strndup(big.data(), big.size()), big.size());
+  g_autofree gchar *copy = g_strndup(big.data(), big.size());
+  EXPECT_FALSE(background_lexing_start(cxx, copy, big.size()));
   EXPECT_FALSE(background_lexing_active(cxx));
   release(cxx);
 }
@@ -261,7 +264,8 @@ TEST_F(BackgroundLexing, StoppedWithTheWidgetTheTextAndTheLexer) {
          background_lexing_stop(sci);
          EXPECT_FALSE(background_lexing_active(sci));
          gtk_scintilla_clear_all(sci);
-         background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+         EXPECT_TRUE(background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size()));
+         background_lexing_text_in_place(sci);
          EXPECT_TRUE(background_lexing_active(sci));
        }},
       {"lexer replaced", [](GtkScintilla *sci) {
@@ -272,10 +276,37 @@ TEST_F(BackgroundLexing, StoppedWithTheWidgetTheTextAndTheLexer) {
   };
   for (const auto &ending : endings) {
     GtkScintilla *sci = php_widget(text);
-    background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size());
+    ASSERT_TRUE(background_lexing_start(sci, g_strndup(text.data(), text.size()), text.size()));
+    background_lexing_text_in_place(sci);
     ending.second(sci);
     release(sci);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// As the loader does it: the thread starts on the read buffer before the text is
+// inserted (with the change reports off), and the block is shared until it is in place.
+TEST_F(BackgroundLexing, StartedBeforeTheTextIsInserted) {
+  const std::string text = generated_document(160);
+  GtkScintilla *ahead = php_widget("");
+  GtkScintilla *plain = php_widget(text);
+  gchar *block = g_strndup(text.data(), text.size());
+  ASSERT_TRUE(background_lexing_start(ahead, block, text.size()));
+  const gint mask = gtk_scintilla_get_mod_event_mask(ahead);
+  gtk_scintilla_set_mod_event_mask(ahead, 0);
+  gtk_scintilla_add_text(ahead, gint(text.size()), block);
+  gtk_scintilla_set_mod_event_mask(ahead, mask);
+  background_lexing_text_in_place(ahead);
+  const guint64 handed_before = background_lexing_lines_handed_over();
+  colour_to(ahead, gtk_scintilla_get_length(ahead));
+  colour_to(plain, gtk_scintilla_get_length(plain));
+  expect_same_colouring(ahead, plain, "started before the insertion");
+  EXPECT_GT(background_lexing_lines_handed_over() - handed_before, guint64(gtk_scintilla_get_line_count(plain) / 2));
+  release(ahead);
+  release(plain);
 }
 
 }  // namespace
