@@ -702,6 +702,7 @@ class AheadLexer final : public ILexer5 {
     const Sci_Position end_styled = gtk_scintilla_get_end_styled(widget_);
     const Sci_Position length = doc_->Length();
     take_ready(false);
+    if (!skip_what_the_component_coloured(end_styled)) return true;
     std::vector<char> styles;
     bool styled = false;
     while (g_get_monotonic_time() < until) {
@@ -722,6 +723,27 @@ class AheadLexer final : public ILexer5 {
     if (styled) doc_->StartStyling(end_styled);
     std::lock_guard<std::mutex> lock(shared_->mutex);
     return !(shared_->finished && shared_->ready.empty() && shared_->held == 0);
+  }
+
+  // After an edit whose state never met the thread's, the component may have coloured
+  // on by itself past the results handed over: no style may go in before where its
+  // colouring ends, and the results there are of no more use. From the start of the
+  // line its colouring ends in, the slices go on (the component colours that line
+  // again from its start); a line inside the text edited since, where the results do
+  // not map yet, waits until the component has coloured past it. False while the
+  // slice must wait.
+  bool skip_what_the_component_coloured(Sci_Position end_styled) {
+    if (end_styled <= std::max(prestyled_, consumed_pos_) + pos_shift_) return true;
+    const Sci_Position line = doc_->LineFromPosition(end_styled);
+    const Sci_Position start = doc_->LineStart(line);
+    if (start <= edited_until_) return false;
+    if (start - pos_shift_ <= std::max(prestyled_, consumed_pos_)) return true;
+    consumed_line_ = line - line_shift_;
+    consumed_pos_ = start - pos_shift_;
+    prestyled_ = consumed_pos_;
+    handed_over_last_ = false;
+    let_go_up_to(consumed_line_);
+    return true;
   }
 
   static gboolean hand_over_tick(gpointer self) {

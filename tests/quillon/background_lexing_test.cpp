@@ -194,6 +194,14 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
        true},
       {"text changed with the change reports off",
        {first_screen, {Step::HAND_OVER, 0, "", 0}, {Step::UNREPORTED, 0.5, "<?php {\n?>\n", 0}, to_end}, false},
+      {"brace at the top, coloured far on, then the hand-over in the background",
+       {first_screen, {Step::INSERT, 0.0, "<?php {\n?>\n", 0}, {Step::COLOUR, 0.5, "", 0}, {Step::HAND_OVER, 0, "", 0},
+        to_end},
+       false},
+      {"comment opened in the coloured part, coloured a little on, then the hand-over in the background",
+       {first_screen, {Step::INSERT, 0.01, "<?php /* open\n", 0}, {Step::COLOUR, 0.025, "", 0},
+        {Step::HAND_OVER, 0, "", 0}, to_end},
+       false},
       {"comment opened in the middle and never closed",
        {first_screen, {Step::INSERT, 0.5, "<?php /* open\n", 0}, to_end}, true},
   };
@@ -209,6 +217,7 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
   for (const auto &run : runs) {
     const std::string &document = *run.first;
     const Case &c = run.second;
+    SCOPED_TRACE(c.name);
     GtkScintilla *ahead = php_widget(document);
     GtkScintilla *plain = php_widget(document);
     ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
