@@ -30,8 +30,14 @@ constexpr size_t row_bands_stack_size = 256 << 10;
 // shared out.
 template <typename F>
 void for_row_bands(int n, size_t pixels, F rows) {
+  // Small work runs at once: asking for the number of cores reads a file of the
+  // system's each time, which costs more than a few thousand pixels (a frame's edges).
+  if (pixels < (1u << 20) || n < 2) {
+    rows(0, n);
+    return;
+  }
   const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), MAX(row_bands_max_cores.load(), 1u));
-  const int threads = pixels < (1u << 20) || n < 2 ? 1 : static_cast<int>(MIN(cores, static_cast<unsigned>(n)));
+  const int threads = static_cast<int>(MIN(cores, static_cast<unsigned>(n)));
   if (threads == 1) {
     rows(0, n);
     return;
