@@ -1,6 +1,7 @@
 // Rows shared out over cores: every row once, in bands that do not overlap, also for
 // a picture with more rows than a band boundary computed in int could reach; by
-// threads started for the call and by workers kept from one call to the next.
+// threads started for the call and by workers kept from one call to the next; small
+// work in one call on the calling thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +25,12 @@ TEST(RowBands, EveryRowIsInExactlyOneBand) {
     for (auto [n, pixels] : cases) {
       std::mutex lock;
       std::vector<std::pair<int, int>> bands;
+      bool other_thread = false;
+      const std::thread::id caller = std::this_thread::get_id();
       auto rows = [&](int r0, int r1) {
         std::lock_guard<std::mutex> hold(lock);
         bands.emplace_back(r0, r1);
+        other_thread = other_thread || std::this_thread::get_id() != caller;
       };
       if (use_kept)
         kept.run(n, pixels, rows);
@@ -44,6 +48,12 @@ TEST(RowBands, EveryRowIsInExactlyOneBand) {
       }
       if (std::thread::hardware_concurrency() > 1 && pixels >= (1u << 20)) {
         EXPECT_GT(bands.size(), 1u) << n;
+      }
+      // Under a megapixel (a frame's edges on the screen) starting threads would cost
+      // more than the work: it is one call on the calling thread.
+      if (pixels < (1u << 20)) {
+        EXPECT_EQ(bands.size(), 1u) << n;
+        EXPECT_FALSE(other_thread) << n;
       }
     }
 }

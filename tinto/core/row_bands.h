@@ -31,8 +31,12 @@ struct RowBandPlan {
   int bands = 1;
   int n = 0;
   RowBandPlan(int rows, size_t pixels) : n(rows) {
+    // Small work runs at once, without asking for the number of cores: that reads a
+    // file of the system's each time, which costs more than a few thousand pixels (a
+    // frame's edges).
+    if (pixels < (1u << 20) || n < 2) return;
     const unsigned cores = MIN(MAX(std::thread::hardware_concurrency(), 1u), MAX(row_bands_max_cores.load(), 1u));
-    threads = pixels < (1u << 20) || n < 2 ? 1 : static_cast<int>(MIN(cores, static_cast<unsigned>(n)));
+    threads = static_cast<int>(MIN(cores, static_cast<unsigned>(n)));
     bands = threads == 1 ? 1 : static_cast<int>(MIN(static_cast<long long>(threads) * 4, static_cast<long long>(n)));
   }
   // The first row of band b; the boundaries in 64 bits: n * b overflows an int for a
