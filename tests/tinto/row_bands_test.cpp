@@ -1,12 +1,15 @@
 // Rows shared out over cores: every row once, in bands that do not overlap, also for
 // a picture with more rows than a band boundary computed in int could reach; by
-// threads started for the call and by workers kept from one call to the next; small
-// work in one call on the calling thread.
+// threads started for the call and by workers kept from one call to the next, which
+// keep to the number of cores allowed; small work in one call on the calling thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -75,6 +78,30 @@ TEST(RowBands, KeptWorkersGiveTheOneCoreResultCallAfterCall) {
     step(alone)(0, n);
     ASSERT_EQ(shared, alone) << "call " << call;
   }
+}
+
+TEST(RowBands, KeptWorkersShareOverNoMoreCoresThanTheCallAllows) {
+  if (std::thread::hardware_concurrency() < 4) GTEST_SKIP() << "needs at least four cores";
+  RowBandWorkers kept;
+  // The first call starts a worker for every core it may use.
+  kept.run(1000, 1u << 21, [](int, int) {});
+  const unsigned allowed = 3;
+  struct Cap {
+    explicit Cap(unsigned cores) { row_bands_max_cores = cores; }
+    ~Cap() { row_bands_max_cores = 8; }
+  } cap(allowed);
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::set<std::thread::id> threads;
+  // Each thread's first band waits a while for one thread more than allowed: when
+  // idle workers join in, one turns up.
+  kept.run(1000, 1u << 21, [&](int, int) {
+    std::unique_lock<std::mutex> hold(lock);
+    if (!threads.insert(std::this_thread::get_id()).second) return;
+    arrived.notify_all();
+    arrived.wait_for(hold, std::chrono::milliseconds(200), [&] { return threads.size() > allowed; });
+  });
+  EXPECT_LE(threads.size(), allowed);
 }
 
 TEST(RowBands, KeptWorkersThatNeverRanOrRanOnceEndWithTheirObject) {

@@ -117,7 +117,9 @@ class RowBandWorkers {
     const RowBandPlan plan(n, pixels);
     std::lock_guard<std::mutex> one_call(call_mutex_);
     if (plan.threads > 1) start_workers(plan.threads - 1);
-    if (plan.threads == 1 || threads_.empty()) {
+    // Workers started for an earlier call with more cores allowed stay out of this one.
+    const int helpers = MIN(plan.threads - 1, static_cast<int>(threads_.size()));
+    if (helpers <= 0) {
       rows(0, n);
       return;
     }
@@ -130,7 +132,8 @@ class RowBandWorkers {
       job_ = [](void *w) { (*static_cast<decltype(work) *>(w))(); };
       job_arg_ = &work;
       generation_++;
-      running_ = static_cast<int>(threads_.size());
+      seats_ = helpers;
+      running_ = helpers;
     }
     wake_.notify_all();
     work();
@@ -168,6 +171,9 @@ class RowBandWorkers {
       self->wake_.wait(lock, [&] { return self->quit_ || self->generation_ != seen; });
       if (self->quit_) return nullptr;
       seen = self->generation_;
+      // A worker beyond the call's number of cores leaves the job to the others.
+      if (self->seats_ == 0) continue;
+      self->seats_--;
       void (*job)(void *) = self->job_;
       void *job_arg = self->job_arg_;
       lock.unlock();
@@ -185,6 +191,7 @@ class RowBandWorkers {
   void *job_arg_ = nullptr;
   unsigned generation_ = 0;
   int waiting_ = 0;  // workers started and waiting for jobs
-  int running_ = 0;
+  int seats_ = 0;    // workers the current job still takes
+  int running_ = 0;  // workers that took the current job and have not left it
   bool quit_ = false;
 };
