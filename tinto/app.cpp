@@ -187,6 +187,12 @@ GtkWidget *create_app() {
   gtk_box_pack_start(GTK_BOX(status_box), progress_bar, FALSE, FALSE, 2);
   gtk_box_pack_start(GTK_BOX(status_box), appbar, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(box), status_box, FALSE, FALSE, 0);
+  // A new status text changes the size of nothing but the status bar's label (which
+  // is cut short when too long): it is laid out inside the status box alone, not
+  // the whole window with its menus and the picture.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_set_resize_mode(GTK_CONTAINER(status_box), GTK_RESIZE_QUEUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 
   g_signal_connect(app, "realize", G_CALLBACK(on_app_realize), nullptr);
   g_signal_connect(app, "delete-event", G_CALLBACK(on_app_delete), nullptr);

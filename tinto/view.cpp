@@ -45,6 +45,7 @@ void queue_redraw() { queue_visible_redraw(); }
 // another size, a window that shrank) uses its top left corner instead.
 cairo_surface_t *opaque_surface = nullptr;
 cairo_surface_type_t opaque_surface_made_for = CAIRO_SURFACE_TYPE_IMAGE;
+RowBandWorkers screen_workers;
 
 // Converts one row of `n` 8-bit RGB pixels into the X server's 32-bit pixels
 // (0xffRRGGBB, as cairo's RGB24 keeps them), a pixel at a time.
@@ -127,8 +128,9 @@ cairo_surface_t *opaque_surface_of(cairo_t *cr, GdkPixbuf *pb, int x0, int y0, i
                         reinterpret_cast<uint32_t *>(out + static_cast<size_t>(r) * out_stride) + part.x, part.width);
     };
     // Just after an operation the picture's rows are no longer in the cache: several
-    // cores fetch them faster than one.
-    for_row_bands(part.height, static_cast<size_t>(part.width) * part.height, rows);
+    // cores fetch them faster than one. Starting the threads each time would add half
+    // as much again to the conversion: workers wait for it from one drawing to the next.
+    screen_workers.run(part.height, static_cast<size_t>(part.width) * part.height, rows);
   }
   cairo_surface_mark_dirty(opaque_surface);
   return opaque_surface;

@@ -492,8 +492,10 @@ TEST_F(ArrangeTest, SolidAndBevelledFramesMatchTheirRules) {
 
 TEST_F(ArrangeTest, GradationAndShadeMatchTheirRules) {
   get_border_property()->background = {30, 250, 140};
-  // Default widths 3, 1, 2, 4 (wider than the picture is high), 1.
-  const Shape shapes[] = {{150, 40, false}, {50, 10, true}, {20, 120, false}, {200, 5, true}, {99, 99, false}};
+  // Default widths 3, 1, 2, 4 (wider than the picture is high), 1, and 4 again, where
+  // the left and right bands overlap between the top and bottom ones.
+  const Shape shapes[] = {{150, 40, false}, {50, 10, true}, {20, 120, false}, {200, 5, true}, {99, 99, false},
+                          {5, 200, false}};
   for (const Shape &s : shapes) {
     Picture grad = noisy(s.w, s.h, 31, s.alpha);
     Grid want = grid_of(grad.get());

@@ -253,19 +253,29 @@ void border_gradation(GdkPixbuf *pbuf) {
   const BorderColor b = bprop.background;
   const int target[3] = {b.red, b.green, b.blue};
   // The blend weight at distance d from an edge: 1 at the edge, fading to 0 at n - 1.
-  auto weight = [n](int d) { return n == 1 ? 1.0 : 1 - static_cast<double>(d) / (n - 1); };
+  std::vector<double> weights(static_cast<size_t>(n));
+  for (int d = 0; d < n; d++) weights[d] = n == 1 ? 1.0 : 1 - static_cast<double>(d) / (n - 1);
+  auto weight = [&weights](int d) { return weights[d]; };
   auto blend = [&](guchar *p, double w) {
     for (int c = 0; c < 3; c++) p[c] = static_cast<guchar>(static_cast<int>(p[c] + (target[c] - p[c]) * w));
   };
   for (int i = 0; i < H; i++) {
     const bool top = i < n, bottom = !top && i >= H - n;
     const double wr = top ? weight(i) : bottom ? weight(H - 1 - i) : 0.0;
-    for (int j = 0; j < W; j++) {
+    auto pixel = [&](int j) {
       guchar *p = v.at(i, j);
       if (top || bottom) blend(p, wr);
       if (j < n) blend(p, weight(j));
       else if (j >= W - n) blend(p, weight(W - 1 - j));
+    };
+    if (top || bottom) {
+      for (int j = 0; j < W; j++) pixel(j);
+      continue;
     }
+    // Between the top and bottom bands only the left and right bands change: the rest
+    // of the picture is not gone over.
+    for (int j = 0; j < std::min(n, W); j++) pixel(j);
+    for (int j = std::max(n, W - n); j < W; j++) pixel(j);
   }
 }
 
