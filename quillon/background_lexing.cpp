@@ -783,19 +783,21 @@ class AheadLexer final : public ILexer5 {
   // there; NULL when it never will.
   Piece *piece_of(Sci_Position orig) {
     for (;;) {
-      for (auto &piece : taken_)
-        if (orig >= piece->first_line && orig < piece->last_line()) return piece.get();
+      if (Piece *piece = taken_piece_of(orig)) return piece;
       if (!taken_.empty() && orig < taken_.front()->first_line) return nullptr;
       // The styles before that line are never needed again; the thread may be waiting
       // for them to go.
       for (auto &piece : taken_)
         if (piece->last_line() <= orig) free_runs(*piece);
-      if (!take_ready(may_wait_) || (!may_wait_ && !has_line(orig))) return nullptr;
+      if (!take_ready(true)) return nullptr;
     }
   }
 
-  bool has_line(Sci_Position orig) const {
-    return !taken_.empty() && orig >= taken_.front()->first_line && orig < taken_.back()->last_line();
+  // The piece already taken from the thread that holds line `orig`; NULL if none.
+  Piece *taken_piece_of(Sci_Position orig) const {
+    for (const auto &piece : taken_)
+      if (orig >= piece->first_line && orig < piece->last_line()) return piece.get();
+    return nullptr;
   }
 
   // The thread's line end of line `orig`, from the pieces or the lines kept of the
@@ -844,9 +846,7 @@ class AheadLexer final : public ILexer5 {
       if (doc->LineStart(before) <= edited_until_) return false;
       LineEnd theirs;
       if (!thread_line_end(orig - back, &theirs)) return false;
-      const Sci_Position next = doc->LineStart(before + 1);
-      LineEnd ours{doc->GetLevel(before), doc->GetLineState(before),
-                   static_cast<unsigned char>(next > 0 ? doc->StyleAt(next - 1) : 0)};
+      const LineEnd ours = component_line_end(before, doc);
       if (!(ours == theirs) || (back == 1 && !restartable_style(ours.style))) return false;
     }
     return piece_of(orig) != nullptr;
@@ -891,19 +891,9 @@ class AheadLexer final : public ILexer5 {
       if (upto == piece->last_line()) let_go_up_to(upto);
     }
     // The component's next restart there reads the level of the line reached.
-    LineEnd next;
-    if (line < total_lines && line > 0 && thread_line_end_kept(line - line_shift_, &next))
-      doc->SetLevel(line, next.level);
+    const Piece *next = line < total_lines && line > 0 ? taken_piece_of(line - line_shift_) : nullptr;
+    if (next) doc->SetLevel(line, next->line_end(line - line_shift_).level);
     return line;
-  }
-
-  bool thread_line_end_kept(Sci_Position orig, LineEnd *out) {
-    for (auto &piece : taken_)
-      if (orig >= piece->first_line && orig < piece->last_line()) {
-        *out = piece->line_end(orig);
-        return true;
-      }
-    return false;
   }
 
   // Frees the pieces wholly before line `orig`, keeping their last two line ends for
@@ -940,7 +930,6 @@ class AheadLexer final : public ILexer5 {
   // The component's colouring ends where the results were last handed over, and
   // nothing has been edited or coloured otherwise since.
   bool handed_over_last_ = false;
-  bool may_wait_ = true;  // the hand-over may wait for the thread (not in a slice)
   IDocument *doc_ = nullptr;        // the component's document, as the lexer is handed it
   GtkScintilla *widget_ = nullptr;  // the widget showing it (a weak pointer)
   guint slice_source_ = 0;
