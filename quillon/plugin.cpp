@@ -18,6 +18,14 @@ namespace {
 const char kSystemFolder[] = "/usr/share/quillon/plugins/";
 
 std::vector<PluginRecord> plugins;
+// Whether the record of the same place in `plugins` has been given its type. The list
+// made at start-up has none yet: a worker thread asks the plug-ins once the window
+// has been drawn (plugin_query_types_later), and a plug-in run before its answer came
+// is asked first (plugin_exec).
+std::vector<bool> typed;
+// Counts the lists made, so that the worker's answers go only to the list they were
+// asked for.
+unsigned list_generation = 0;
 
 // Runs argv (no shell, standard input from /dev/null, standard error left to the
 // editor's) and captures its standard output. On failure prints the spawning
@@ -36,16 +44,68 @@ bool run_capturing(const gchar *path, const gchar *argument, std::string *output
   return true;
 }
 
-void discover_folder(const std::string &folder) {
+void discover_folder(const std::string &folder, bool with_types) {
   g_autoptr(GDir) dir = g_dir_open(folder.c_str(), 0, nullptr);
   if (!dir) return;
   while (const gchar *name = g_dir_read_name(dir)) {
     PluginRecord record;
     record.name = name;
     record.path = folder + name;
-    record.type = plugin_discover_type(record.path.c_str());
+    if (with_types) record.type = plugin_discover_type(record.path.c_str());
     plugins.push_back(std::move(record));
   }
+}
+
+// Makes the list from the plug-in folders, with the types asked for or left to later.
+void make_list(bool with_types) {
+  plugins.clear();
+  for (const std::string &folder : plugin_folders()) discover_folder(folder, with_types);
+  plugin_sort(plugins);
+  typed.assign(plugins.size(), with_types);
+  ++list_generation;
+}
+
+// Labels the menu from the list; hides "_Plugins" when there are no plug-ins.
+void label_menu() {
+  GtkWidget *menu = main_window_plugins_menu();
+  if (plugins.empty()) {
+    if (menu) gtk_widget_hide(menu);
+    return;
+  }
+  if (menu) gtk_widget_show(menu);
+  plugin_create_menu_items();
+}
+
+// The type questions of one list, asked on a worker thread.
+struct TypeQuestions {
+  unsigned generation;
+  std::vector<size_t> places;  // in `plugins`
+  std::vector<std::string> paths;
+  std::vector<PluginType> answers;
+};
+
+void ask_types(GTask *task, gpointer, gpointer data, GCancellable *) {
+  auto *questions = static_cast<TypeQuestions *>(data);
+  for (const std::string &path : questions->paths)
+    questions->answers.push_back(plugin_discover_type(path.c_str()));
+  g_task_return_boolean(task, TRUE);
+}
+
+void take_types(GObject *, GAsyncResult *result, gpointer) {
+  const auto *questions = static_cast<TypeQuestions *>(g_task_get_task_data(G_TASK(result)));
+  if (questions->generation != list_generation) return;  // the list was made again since
+  for (size_t k = 0; k < questions->answers.size(); k++) {
+    const size_t i = questions->places[k];
+    if (typed[i]) continue;  // asked when it was run
+    plugins[i].type = questions->answers[k];
+    typed[i] = true;
+  }
+}
+
+gboolean on_first_draw(GtkWidget *window, cairo_t *, gpointer) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_draw), nullptr);
+  plugin_query_types_later();
+  return FALSE;
 }
 
 std::string with_slash(std::string folder) {
@@ -100,10 +160,27 @@ PluginType plugin_discover_type(const gchar *path) {
   return plugin_type_from_output(output);
 }
 
-void plugin_discover_available() {
-  plugins.clear();
-  for (const std::string &folder : plugin_folders()) discover_folder(folder);
-  plugin_sort(plugins);
+void plugin_discover_available() { make_list(true); }
+
+void plugin_list_available() { make_list(false); }
+
+bool plugin_has_type(size_t index) { return index < typed.size() && typed[index]; }
+
+void plugin_query_types_later() {
+  auto *questions = new TypeQuestions{list_generation, {}, {}, {}};
+  for (size_t i = 0; i < plugins.size(); i++)
+    if (!typed[i]) {
+      questions->places.push_back(i);
+      questions->paths.push_back(plugins[i].path);
+    }
+  if (questions->paths.empty()) {
+    delete questions;
+    return;
+  }
+  GTask *task = g_task_new(nullptr, nullptr, take_types, nullptr);
+  g_task_set_task_data(task, questions, [](gpointer data) { delete static_cast<TypeQuestions *>(data); });
+  g_task_run_in_thread(task, ask_types);
+  g_object_unref(task);
 }
 
 void plugin_create_menu_items() {
@@ -123,13 +200,13 @@ void plugin_create_menu_items() {
 
 void plugin_setup_menu() {
   plugin_discover_available();
-  GtkWidget *menu = main_window_plugins_menu();
-  if (plugins.empty()) {
-    if (menu) gtk_widget_hide(menu);
-    return;
-  }
-  if (menu) gtk_widget_show(menu);
-  plugin_create_menu_items();
+  label_menu();
+}
+
+void plugin_setup_menu_at_start(GtkWidget *window) {
+  plugin_list_available();
+  label_menu();
+  if (!plugins.empty()) g_signal_connect_after(window, "draw", G_CALLBACK(on_first_draw), nullptr);
 }
 
 void run_plugin(GtkWidget *, gpointer number) { plugin_exec(GPOINTER_TO_INT(number)); }
@@ -142,6 +219,10 @@ void plugin_exec(gint index) {
   if (index < 0 || static_cast<size_t>(index) >= plugins.size()) {
     printf("Plugin is null!\n");
     return;
+  }
+  if (!typed[index]) {
+    plugins[index].type = plugin_discover_type(plugins[index].path.c_str());
+    typed[index] = true;
   }
   const PluginRecord plugin = plugins[index];
   std::string output;

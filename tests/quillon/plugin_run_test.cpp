@@ -327,6 +327,44 @@ TEST_F(PluginTest, MenuListsTheFirstThirtyByName) {
   EXPECT_FALSE(gtk_widget_get_visible(main_window_plugins_menu()));
 }
 
+// At start the menu is labelled without asking the plug-ins anything; they are
+// asked once each after the window has been drawn, and one run before its answer
+// came is asked first.
+TEST_F(PluginTest, AtStartTypesAreAskedAfterTheWindowIsDrawn) {
+  const std::string asked = path("asked");
+  auto logging = [&](const std::string &name, const std::string &type, const std::string &body) {
+    const std::string file = user_folder + "/" + name;
+    write_file(file, "#!/bin/sh\nif [ \"$1\" = -type ]; then echo " + name + " >> '" + asked +
+                         "'; printf '%s' '" + type + "'; exit 0; fi\n" + body + "\n");
+    chmod(file.c_str(), 0755);
+  };
+  logging("a-selection", "SELECTION", "printf 'MESSAGE\\n[%s]' \"$1\"");
+  logging("b-name", "FNAME", "true");
+  logging("c-none", "NO-INPUT", "true");
+  untitled_with("pick this", 5, 9);
+  suite_test::drain_events();
+
+  plugin_setup_menu_at_start(main_window.window);
+  ASSERT_EQ(3u, plugin_list().size());
+  EXPECT_FALSE(file_exists(asked));
+  for (size_t i = 0; i < 3; i++) EXPECT_FALSE(plugin_has_type(i)) << i;
+  EXPECT_TRUE(gtk_widget_get_visible(main_window_plugins_menu()));
+  EXPECT_STREQ("b-name", gtk_menu_item_get_label(GTK_MENU_ITEM(main_window_plugin_item(1))));
+
+  // Run before the window was drawn again: asked first, given the selection.
+  run_plugin(nullptr, GINT_TO_POINTER(0));
+  ASSERT_EQ(1u, infos().size());
+  EXPECT_EQ("[this]", infos()[0].text);
+  EXPECT_TRUE(plugin_has_type(0));
+
+  gtk_widget_queue_draw(main_window.window);
+  ASSERT_TRUE(suite_test::iterate_until(
+      [] { return plugin_has_type(0) && plugin_has_type(1) && plugin_has_type(2); }));
+  const PluginType expected[] = {PLUGIN_TYPE_SELECTION, PLUGIN_TYPE_FNAME, PLUGIN_TYPE_NO_INPUT};
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(expected[i], plugin_list()[i].type) << i;
+  EXPECT_EQ("a-selection\nb-name\nc-none\n", read_file(asked));
+}
+
 TEST_F(PluginTest, NoTabOrNoPluginDoesNothing) {
   plugin("writer", "NO-INPUT", "printf ran > '" + path("ran") + "'; printf 'INSERT\\nx'");
   plugin_setup_menu();
