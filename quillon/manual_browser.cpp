@@ -88,6 +88,9 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
     printf("WARNING: %s\n", message);
     return;
   }
+  // Without the page viewer the tab shows why instead of a page.
+  const HelpViewInterface *viewer = editor->help_view ? help_view_module() : nullptr;
+  if (!viewer) return;
   gchar *contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path, &contents, &length, nullptr)) {
@@ -97,11 +100,6 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
   if (static_cast<goffset>(length) < static_cast<goffset>(info.st_size))
     printf("WARNING: %s\n", _("File size and loaded size not matching"));
 
-  const HelpViewInterface *viewer = help_view_module();
-  if (!editor->help_view || !viewer) {
-    g_free(contents);
-    return;
-  }
   g_autofree gchar *uri = g_filename_to_uri(path, nullptr, nullptr);
   g_object_set_data_full(G_OBJECT(editor->help_view), kPageKey, g_strdup(path), g_free);
   GBytes *bytes = g_bytes_new_take(contents, length);
