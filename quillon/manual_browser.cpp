@@ -57,9 +57,11 @@ GtkWidget *help_unavailable_page(const std::string &reason) {
   printf("WARNING: %s\n", text);
   GtkWidget *label = gtk_label_new(text);
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
-  gtk_widget_set_margin_start(label, 12);
-  gtk_widget_set_margin_end(label, 12);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_widget_set_valign(label, GTK_ALIGN_START);
+  for (auto set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_end,
+                          gtk_widget_set_margin_top})
+    set_margin(label, 12);
   return label;
 }
 
