@@ -27,7 +27,7 @@ void plugin_discover_available();
 void plugin_list_available();
 // Asks, on a worker thread, every plug-in of the list not yet asked for its type;
 // the answers are put in the list on the main loop, unless the list was made
-// again meanwhile.
+// again meanwhile. Does nothing while the questions of an earlier call are out.
 void plugin_query_types_later();
 // Whether the plug-in at `index` of the list has been given its type.
 bool plugin_has_type(size_t index);

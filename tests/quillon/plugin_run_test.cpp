@@ -365,6 +365,54 @@ TEST_F(PluginTest, AtStartTypesAreAskedAfterTheWindowIsDrawn) {
   EXPECT_EQ("a-selection\nb-name\nc-none\n", read_file(asked));
 }
 
+// Plug-ins run while the worker is asking the types are still asked once each: one
+// the worker has answered (its answer not yet taken on the main loop) and one it is
+// asking right now take the worker's answer; one it has not reached is asked by the
+// run, and the worker leaves it out.
+TEST_F(PluginTest, RunWhileTypesAreAskedAsksEachOnce) {
+  const std::string asked = path("asked"), release = path("release");
+  auto logging = [&](const std::string &name, const std::string &type, bool held) {
+    // A held plug-in answers only once `release` exists (for at most 10 s).
+    const std::string hold =
+        held ? "n=0; while [ ! -e '" + release + "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done; "
+             : "";
+    const std::string file = user_folder + "/" + name;
+    write_file(file, "#!/bin/sh\nif [ \"$1\" = -type ]; then echo " + name + " >> '" + asked +
+                         "'; " + hold + "printf '%s' '" + type + "'; exit 0; fi\n" +
+                         "printf 'MESSAGE\\n" + name + "[%s]' \"$1\"\n");
+    chmod(file.c_str(), 0755);
+  };
+  logging("a-selection", "SELECTION", false);
+  logging("b-selection", "SELECTION", true);
+  logging("c-selection", "SELECTION", false);
+  untitled_with("pick this", 5, 9);
+  suite_test::drain_events();
+
+  plugin_setup_menu_at_start(main_window.window);
+  plugin_query_types_later();
+  // The main loop does not run while the worker asks, so no answer is taken yet.
+  ASSERT_TRUE(suite_test::poll_until([&] { return read_file(asked) == "a-selection\nb-selection\n"; }))
+      << read_file(asked);
+  for (size_t i = 0; i < 3; i++) EXPECT_FALSE(plugin_has_type(i)) << i;
+
+  run_plugin(nullptr, GINT_TO_POINTER(0));  // answered by the worker
+  run_plugin(nullptr, GINT_TO_POINTER(2));  // not reached by the worker
+  write_file(release, "");
+  run_plugin(nullptr, GINT_TO_POINTER(1));  // being asked by the worker
+  const auto shown = infos();
+  ASSERT_EQ(3u, shown.size());
+  EXPECT_EQ("a-selection[this]", shown[0].text);
+  EXPECT_EQ("c-selection[this]", shown[1].text);
+  EXPECT_EQ("b-selection[this]", shown[2].text);
+
+  // Once the worker's answers are taken, nobody asked anything twice.
+  ASSERT_TRUE(suite_test::iterate_until(
+      [] { return plugin_has_type(0) && plugin_has_type(1) && plugin_has_type(2); }));
+  suite_test::drain_events();
+  EXPECT_EQ("a-selection\nb-selection\nc-selection\n", read_file(asked));
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(PLUGIN_TYPE_SELECTION, plugin_list()[i].type) << i;
+}
+
 TEST_F(PluginTest, NoTabOrNoPluginDoesNothing) {
   plugin("writer", "NO-INPUT", "printf ran > '" + path("ran") + "'; printf 'INSERT\\nx'");
   plugin_setup_menu();
