@@ -23,8 +23,8 @@ const char kSystemFolder[] = "/usr/share/quillon/plugins/";
 std::vector<PluginRecord> plugins;
 // Whether the record of the same place in `plugins` has been given its type. The list
 // made at start-up has none yet: a worker thread asks the plug-ins once the window
-// has been drawn (plugin_query_types_later), and a plug-in run before its answer came
-// is asked first (plugin_exec).
+// has been drawn (plugin_query_types_later), and a plug-in run before its answer was
+// taken gets it from the worker or is asked by the run (type_for_run).
 std::vector<bool> typed;
 // Counts the lists made, so that the worker's answers go only to the list they were
 // asked for.

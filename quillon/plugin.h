@@ -16,7 +16,7 @@
 void plugin_setup_menu();
 // The same while the main window `window` is built, without waiting for the types:
 // the plug-ins are asked for them on a worker thread once the window has been drawn
-// (a plug-in run before its answer came is asked first). Asking means starting each
+// (a plug-in run before then is asked by the run, once). Asking means starting each
 // plug-in, which would hold up the window's first showing.
 void plugin_setup_menu_at_start(GtkWidget *window);
 // Fills the plug-in list from the plug-in folders with their types (replacing what
