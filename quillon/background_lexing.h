@@ -55,4 +55,12 @@ void background_lexing_set_piece_size(gsize bytes);
 // Lines whose colouring has been copied from a thread's results since the start.
 guint64 background_lexing_lines_handed_over(void);
 
+// The thread keeps its results in memory mapped for them alone, in blocks of this size
+// (1 MB; tests lower it), each unmapped once every result in it has been let go, so
+// that what has been handed over goes back to the system at once.
+void background_lexing_set_block_size(gsize bytes);
+
+// Blocks of results' memory mapped now, of every widget's thread.
+guint background_lexing_blocks_mapped(void);
+
 #endif

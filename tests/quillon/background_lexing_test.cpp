@@ -1,7 +1,9 @@
 // Colouring ahead on a thread: generated PHP documents above the size threshold come
 // out with exactly the styles, fold levels and line states of the component's own
 // colouring, also when they are edited while the thread still works, before, inside
-// and after the part already coloured; and the thread is stopped with its widget.
+// and after the part already coloured, and with the results' memory in blocks shared
+// by several pieces or holding one alone; every block goes back once the results are
+// used up; and the thread is stopped with its widget.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -127,6 +129,7 @@ class BackgroundLexing : public ::testing::Test {
     background_lexing_set_threshold(1 << 20);
     background_lexing_set_piece_size(1 << 20);
     background_lexing_set_ready_limit(gsize(16) << 20);
+    background_lexing_set_block_size(1 << 20);
   }
 };
 
@@ -214,29 +217,37 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
     runs.emplace_back(&crlf, cases[i]);
     runs.back().second.name = "(CR LF line ends)";
   }
-  for (const auto &run : runs) {
-    const std::string &document = *run.first;
-    const Case &c = run.second;
-    SCOPED_TRACE(c.name);
-    GtkScintilla *ahead = php_widget(document);
-    GtkScintilla *plain = php_widget(document);
-    ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
-    background_lexing_text_in_place(ahead);
-    ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
-    const guint64 handed_before = background_lexing_lines_handed_over();
-    for (const Step &step : c.steps) {
-      apply(ahead, step);
-      apply(plain, step);
+  // Blocks of the default size hold many of these small pieces; blocks of a page are
+  // filled by a few pieces' styles, so that blocks are let go while later pieces are
+  // still in use, and a piece's values may not fit what is left of one.
+  for (const gsize block : {gsize(1) << 20, gsize(4096)}) {
+    for (const auto &run : runs) {
+      background_lexing_set_block_size(block);
+      const std::string &document = *run.first;
+      const Case &c = run.second;
+      SCOPED_TRACE(std::string(c.name) + (block < 1 << 20 ? " (blocks of a page)" : ""));
+      GtkScintilla *ahead = php_widget(document);
+      GtkScintilla *plain = php_widget(document);
+      ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
+      background_lexing_text_in_place(ahead);
+      ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
+      const guint64 handed_before = background_lexing_lines_handed_over();
+      for (const Step &step : c.steps) {
+        apply(ahead, step);
+        apply(plain, step);
+      }
+      expect_same_colouring(ahead, plain, c.name);
+      // Its results used up or given up, the thread has been joined and their memory
+      // has gone back to the system.
+      EXPECT_FALSE(background_lexing_active(ahead)) << c.name;
+      EXPECT_EQ(background_lexing_blocks_mapped(), 0u) << c.name;
+      const guint64 handed = background_lexing_lines_handed_over() - handed_before;
+      if (c.results_used) {
+        EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
+      }
+      release(ahead);
+      release(plain);
     }
-    expect_same_colouring(ahead, plain, c.name);
-    // Its results used up or given up, the thread has been joined.
-    EXPECT_FALSE(background_lexing_active(ahead)) << c.name;
-    const guint64 handed = background_lexing_lines_handed_over() - handed_before;
-    if (c.results_used) {
-      EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
-    }
-    release(ahead);
-    release(plain);
   }
 }
 
