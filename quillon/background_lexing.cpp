@@ -12,8 +12,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <new>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -80,7 +80,7 @@ class ResultBlocks {
   struct Block {
     std::atomic<size_t> users;  // results cut from it, and one while it is being filled
     size_t size;                // of the mapping
-    size_t used;                // bytes from the mapping's start
+    size_t used;                // bytes of the mapping in use, from its start
   };
 
   ResultBlocks() = default;
@@ -195,8 +195,9 @@ struct Piece {
 
   Piece(Sci_Position start_, Sci_Position first) : start(start_), first_line(first), copied_to(start_) {}
 
-  // Keeps the levels and states of the piece's lines (the first `line_count` of each)
-  // in `blocks`; false when there is no memory for them.
+  // Keeps the fold levels and line states of the piece's lines (one of each per line)
+  // in `blocks`, and makes room for their end styles; false when there is no memory
+  // for them.
   bool keep_lines(ResultBlocks &blocks, const std::vector<int> &all_levels, const std::vector<int> &states) {
     line_count = Sci_Position(all_levels.size());
     const auto level_fits = [](int l) { return l >= 0 && l <= 0xFFFF; };
