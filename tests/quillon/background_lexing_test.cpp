@@ -2,8 +2,9 @@
 // out with exactly the styles, fold levels and line states of the component's own
 // colouring, also when they are edited while the thread still works, before, inside
 // and after the part already coloured, and with the results' memory in blocks shared
-// by several pieces or holding one alone; every block goes back once the results are
-// used up; and the thread is stopped with its widget.
+// by several pieces or holding one alone; the styles' blocks go back once the
+// component holds the styles, every block once the results are used up; and the
+// thread is stopped with its widget.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -235,6 +236,14 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
       for (const Step &step : c.steps) {
         apply(ahead, step);
         apply(plain, step);
+        // Once every style has gone into the component, the styles' blocks are gone
+        // while the thread's per-line values are still to be used: in blocks of the
+        // default size these lines' values fill one block alone.
+        if (step.kind == Step::HAND_OVER && c.results_used && block == gsize(1) << 20 &&
+            background_lexing_active(ahead)) {
+          EXPECT_TRUE(suite_test::iterate_until([] { return background_lexing_blocks_mapped() == 1u; }, 3000))
+              << c.name << ": " << background_lexing_blocks_mapped() << " blocks mapped";
+        }
       }
       expect_same_colouring(ahead, plain, c.name);
       // Its results used up or given up, the thread has been joined and their memory
