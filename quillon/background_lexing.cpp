@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -51,6 +52,8 @@ gsize ready_limit_bytes = gsize(16) << 20;
 // mapped now.
 size_t result_block_bytes = size_t(1) << 20;
 std::atomic<unsigned> result_blocks_mapped{0};
+// The most blocks mapped at once before a mapping counts as refused (tests lower it).
+std::atomic<unsigned> result_blocks_limit{std::numeric_limits<unsigned>::max()};
 
 // Styles a line may end in for the lexer to start the next line afresh from the
 // line's state, fold level and that style alone: the HTML and PHP default styles, a
@@ -97,7 +100,9 @@ class ResultBlocks {
       const size_t page = size_t(sysconf(_SC_PAGESIZE));
       const size_t header = align_up(sizeof(Block), alignof(std::max_align_t));
       const size_t size = align_up(std::max(result_block_bytes, header + bytes), page);
-      void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      void *mapping = result_blocks_mapped.load() >= result_blocks_limit.load()
+                          ? MAP_FAILED
+                          : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (mapping == MAP_FAILED) return nullptr;
       ++result_blocks_mapped;
       current_ = new (mapping) Block{{1}, size, header};
@@ -181,6 +186,9 @@ struct Piece {
   Sci_Position end = 0;         // position after the last line
   Sci_Position first_line = 0;  // its first line
   Sci_Position line_count = 0;
+  // The fold level the lexer left for the line after the piece: the level the
+  // component's own colouring restarts from there when no later piece comes.
+  int next_level = kFoldLevelBase;
   ResultArray<unsigned char> runs;  // freed once the component holds the styles
   // Fold levels in 16 bits where they fit (the usual case), else in full.
   ResultArray<uint16_t> short_levels;
@@ -324,6 +332,7 @@ class TextDocument final : public IDocument {
     styles_.resize(size_t(end - piece_start_), 0);
     auto piece = std::make_unique<Piece>(piece_start_, piece_line_);
     piece->end = end;
+    if (!carry_levels_.empty()) piece->next_level = carry_levels_.front();
     size_t run_count = 0;
     for (size_t i = 0; i < styles_.size(); i = run_end(i)) ++run_count;
     if (!piece->keep_lines(line_blocks_, levels_, states_) || !piece->runs.allocate(run_blocks_, 2 * run_count))
@@ -994,6 +1003,7 @@ class AheadLexer final : public ILexer5 {
     const Sci_Position last = std::min({total_lines, cut_line(doc),
                                         doc->LineFromPosition(std::max(end - 1, Sci_Position(0))) + 1});
     std::vector<char> styles;
+    int level_reached = -1;  // the level left for the line after a piece copied to its end
     while (line < last) {
       const Sci_Position orig = line - line_shift_;
       Piece *piece = piece_of(orig);
@@ -1022,11 +1032,20 @@ class AheadLexer final : public ILexer5 {
       prestyled_ = std::max(prestyled_, consumed_pos_);
       handed_over_last_ = true;
       line = upto + line_shift_;
-      if (upto == piece->last_line()) let_go_up_to(upto);
+      level_reached = -1;
+      if (upto == piece->last_line()) {
+        level_reached = piece->next_level;
+        let_go_up_to(upto);
+      }
     }
-    // The component's next restart there reads the level of the line reached.
+    // The component's next restart there reads the level of the line reached: the
+    // next piece's, or when that is not there (the thread may have ended without it),
+    // the one the lexer left after the last piece.
     const Piece *next = line < total_lines && line > 0 ? taken_piece_of(line - line_shift_) : nullptr;
-    if (next) doc->SetLevel(line, next->line_end(line - line_shift_).level);
+    if (next)
+      doc->SetLevel(line, next->line_end(line - line_shift_).level);
+    else if (level_reached >= 0 && line < total_lines)
+      doc->SetLevel(line, level_reached);
     return line;
   }
 
@@ -1137,4 +1156,5 @@ void background_lexing_set_ready_limit(gsize bytes) { ready_limit_bytes = bytes;
 guint64 background_lexing_lines_handed_over(void) { return lines_handed_over; }
 void background_lexing_set_block_size(gsize bytes) { result_block_bytes = std::max<gsize>(bytes, 1); }
 guint background_lexing_blocks_mapped(void) { return result_blocks_mapped.load(); }
+void background_lexing_set_block_limit(guint blocks) { result_blocks_limit = blocks; }
 void background_lexing_set_piece_size(gsize bytes) { piece_bytes = Sci_Position(std::max<gsize>(bytes, 1)); }

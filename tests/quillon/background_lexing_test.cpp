@@ -131,6 +131,7 @@ class BackgroundLexing : public ::testing::Test {
     background_lexing_set_piece_size(1 << 20);
     background_lexing_set_ready_limit(gsize(16) << 20);
     background_lexing_set_block_size(1 << 20);
+    background_lexing_set_block_limit(G_MAXUINT);
   }
 };
 
@@ -281,6 +282,38 @@ TEST_F(BackgroundLexing, SmallTextsAndOtherLexersStayPlain) {
   EXPECT_FALSE(background_lexing_start(cxx, copy, big.size()));
   EXPECT_FALSE(background_lexing_active(cxx));
   release(cxx);
+}
+
+// Refused memory for its results ends the thread: with none for the first piece's
+// values or styles, or after a few pieces (the main thread letting blocks go
+// meanwhile), the component colours the rest as it would alone, and no block is left.
+TEST_F(BackgroundLexing, NoMemoryForTheResultsLeavesTheColouringToTheComponent) {
+  const std::string text = generated_document(160);
+  background_lexing_set_block_size(4096);
+  struct Limit {
+    guint blocks;
+    bool none_handed_over;
+  };
+  for (const Limit limit : {Limit{0, true}, Limit{1, true}, Limit{3, false}}) {
+    SCOPED_TRACE("at most " + std::to_string(limit.blocks) + " blocks");
+    background_lexing_set_block_limit(limit.blocks);
+    GtkScintilla *ahead = php_widget(text);
+    GtkScintilla *plain = php_widget(text);
+    ASSERT_TRUE(background_lexing_start(ahead, g_strndup(text.data(), text.size()), text.size()));
+    background_lexing_text_in_place(ahead);
+    const guint64 handed_before = background_lexing_lines_handed_over();
+    for (GtkScintilla *sci : {ahead, plain}) {
+      apply(sci, {Step::COLOUR, 0.02, "", 0});
+      apply(sci, {Step::HAND_OVER, 0, "", 0});
+      apply(sci, {Step::COLOUR, 1.0, "", 0});
+    }
+    expect_same_colouring(ahead, plain, "memory refused");
+    EXPECT_FALSE(background_lexing_active(ahead));
+    EXPECT_EQ(background_lexing_blocks_mapped(), 0u);
+    if (limit.none_handed_over) EXPECT_EQ(background_lexing_lines_handed_over(), handed_before);
+    release(ahead);
+    release(plain);
+  }
 }
 
 // The thread waits with results ready; the widget going away, a new text and a new
