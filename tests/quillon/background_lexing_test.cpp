@@ -310,7 +310,9 @@ TEST_F(BackgroundLexing, NoMemoryForTheResultsLeavesTheColouringToTheComponent) 
     expect_same_colouring(ahead, plain, "memory refused");
     EXPECT_FALSE(background_lexing_active(ahead));
     EXPECT_EQ(background_lexing_blocks_mapped(), 0u);
-    if (limit.none_handed_over) EXPECT_EQ(background_lexing_lines_handed_over(), handed_before);
+    if (limit.none_handed_over) {
+      EXPECT_EQ(background_lexing_lines_handed_over(), handed_before);
+    }
     release(ahead);
     release(plain);
   }
