@@ -123,10 +123,6 @@ static void fit_line_number_margin(GtkScintilla *scintilla);
 
 namespace {
 
-// The character index of the lines that the widget's accessible object asks for
-// (characters counted as code points).
-constexpr gint kLineCharacterIndexUtf32 = 1;
-
 // Writes under way, of open and of closed tabs; the editor waits for them at exit.
 int writes_in_flight = 0;
 
@@ -291,13 +287,6 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   // from before it is inserted; the colouring then frees the buffer.
   const gboolean shared = is_utf8 && background_lexing_start(scintilla, job->buffer, job->filled);
   tab_validate_buffer_and_insert(job->buffer, job->filled, editor, is_utf8);
-  // The widget's accessible object, which the toolkit makes in idle time once the
-  // widget has had the focus, counts the characters of every line when it is made:
-  // over a long text that stopped the window for a tenth of a second or more, after
-  // the load, while keys were typed. Counted here, as part of the load and in one
-  // pass over the text (kept up to date by the widget from then on), the accessible
-  // object finds the count made.
-  gtk_scintilla_allocate_line_character_index(scintilla, kLineCharacterIndexUtf32);
   if (shared)
     background_lexing_text_in_place(scintilla);
   else

@@ -19,10 +19,9 @@ import sys
 # Message number ranges that get forwarders: the editor's published set, then a few
 # messages beyond it that the editor needs with this component: the style getters
 # (reading a style back), the indicator calls that replace the style-byte indicators
-# this component no longer has, automatic folding, the lexer property getters, and the
-# allocation of the lines' character index.
+# this component no longer has, automatic folding, and the lexer property getters.
 RANGES = [(2001, 2443), (3001, 3002), (4001, 4007)]
-EXTRA_RANGES = [(2481, 2493), (2500, 2509), (2663, 2664), (2711, 2711), (4008, 4010)]
+EXTRA_RANGES = [(2481, 2493), (2500, 2509), (2663, 2664), (4008, 4010)]
 
 # Written by hand in gtkscintilla.cpp: they build a record or stand in for a message
 # the component no longer has.
