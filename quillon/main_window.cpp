@@ -368,7 +368,7 @@ void main_window_create() {
   menus_install_hints(hints, GTK_STATUSBAR(main_window.appbar));
 
   main_window_update_reopen_menu();
-  plugin_setup_menu();
+  plugin_setup_menu_at_start(main_window.window);
 
   main_window.main_toolbar = create_main_toolbar();
   gtk_box_pack_start(GTK_BOX(contents), main_window.main_toolbar, FALSE, FALSE, 0);
