@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "background_lexing.h"
 #include "classbrowser.h"
@@ -115,6 +116,7 @@ struct TabIoQueue {
   std::deque<std::function<void()>> waiting;
   WriteJob *running_write = nullptr;
   int loads = 0;                // loads running or waiting
+  std::vector<GdkEvent *> held_keys;  // typed while a load was pending, in order
   bool line_requested = false;  // a line was asked for while a load was pending:
   gint requested_line = 0;      // the loads end on it (counted from 1)
 };
@@ -180,11 +182,31 @@ struct LoadJob {
 // for meanwhile is forgotten once no load is left.
 void load_ended(Editor *editor) {
   TabIoQueue *queue = editor->io_queue;
+  std::vector<GdkEvent *> held;
   if (--queue->loads == 0) {
     queue->line_requested = false;
     gtk_scintilla_set_read_only(sci(editor), 0);
+    held.swap(queue->held_keys);
   }
+  // The widget is kept for the keys: the operation started next cannot close the
+  // tab, but the keys go to the widget, not to the record.
+  GtkWidget *widget = held.empty() ? nullptr : GTK_WIDGET(g_object_ref(sci(editor)->scintilla));
   tab_io_finished(editor);
+  for (GdkEvent *event : held) {
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+  }
+  if (widget) g_object_unref(widget);
+}
+
+// Keys typed into a tab while its file loads wait for the loaded text and then go
+// into it, in the order typed, as if typed after the load (a key that went into the
+// text before the load would be thrown away with it).
+gboolean hold_key_while_loading(GtkWidget *, GdkEvent *event, gpointer data) {
+  TabIoQueue *queue = static_cast<Editor *>(data)->io_queue;
+  if (!queue || queue->loads == 0) return FALSE;
+  queue->held_keys.push_back(gdk_event_copy(event));
+  return TRUE;
 }
 
 // Ends a load, successful or not, and lets the tab's next operation start.
@@ -616,6 +638,8 @@ void tab_wait_for_writes() {
 void tab_free_editor(Editor *editor) {
   tab_cancel_io(editor);
   g_clear_object(&editor->io_cancellable);
+  if (editor->io_queue)
+    for (GdkEvent *event : editor->io_queue->held_keys) gdk_event_free(event);
   delete editor->io_queue;
   keyboard_macro_empty_old(editor);
   if (editor->file_fullname) g_string_free(editor->file_fullname, TRUE);
@@ -657,6 +681,9 @@ gint tab_create_new(gint kind, GString *name) {
   } else {
     editor->kind = KIND_PLAIN;
     editor->scintilla = gtk_scintilla_new();
+    GtkWidget *keys = GTK_WIDGET(sci(editor)->scintilla);
+    g_signal_connect(keys, "key-press-event", G_CALLBACK(hold_key_while_loading), editor);
+    g_signal_connect(keys, "key-release-event", G_CALLBACK(hold_key_while_loading), editor);
     tab_set_general_scintilla_properties(editor);
     editor->label = gtk_label_new(_("Untitled"));
     gtk_widget_show(editor->label);
@@ -758,8 +785,9 @@ void close_saved_empty_Untitled() {
 }
 
 // The text is read-only from the moment a load is asked for until no load of the
-// tab is left: the load replaces the whole text, so whatever was typed or pasted
-// meanwhile would be thrown away after the tab had shown it as changed.
+// tab is left: the load replaces the whole text, so whatever was pasted or changed
+// meanwhile would be thrown away after the tab had shown it as changed (typed keys
+// wait for the load instead, hold_key_while_loading).
 void tab_load_file(Editor *editor) {
   ++io_queue_of(editor)->loads;
   gtk_scintilla_set_read_only(sci(editor), 1);

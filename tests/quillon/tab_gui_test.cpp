@@ -14,6 +14,7 @@
 #include "config_store.h"
 #include "editor_test_fixture.h"
 #include "file_size_limit.h"
+#include "key_events.h"
 #include "editing_behaviours.h"
 
 namespace {
@@ -524,26 +525,27 @@ TEST_F(TabTest, SavesWaitForTheLoadAndForEachOther) {
 }
 
 // While its file loads, a tab's text refuses changes: the load replaces the whole
-// text, so a key typed meanwhile would first mark the tab as changed and then be
-// thrown away. Once loaded the tab takes typing again.
-TEST_F(TabTest, TypingWhileTheFileLoadsChangesNothing) {
+// text, so a change made meanwhile would first mark the tab as changed and then be
+// thrown away. Keys typed meanwhile wait and go into the loaded text, in order.
+TEST_F(TabTest, KeysTypedWhileTheFileLoadsGoIntoTheLoadedText) {
   const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
   write_file(path("big.txt"), content);
   switch_to_file_or_open(path("big.txt").c_str(), 0);
   Editor *editor = main_window.current_editor;
   ASSERT_GT(editor->io_pending, 0);
   GtkScintilla *scintilla = GTK_SCINTILLA(editor->scintilla);
-  gtk_scintilla_add_text(scintilla, 1, "k");
+  gtk_scintilla_add_text(scintilla, 5, "paste");
+  for (guint keyval : {GDK_KEY_o, GDK_KEY_k})
+    EXPECT_TRUE(suite_test::send_key(GTK_WIDGET(scintilla->scintilla), keyval));
   EXPECT_EQ(gtk_scintilla_get_length(scintilla), 0);
   EXPECT_EQ(title(), "big.txt - Quillon");
   ASSERT_TRUE(settle());
-  EXPECT_TRUE(text_of(editor) == content) << text_of(editor).size() << " bytes";
-  EXPECT_EQ(editor->saved, 1);
-  EXPECT_EQ(title(), "big.txt - Quillon");
-
-  gtk_scintilla_add_text(scintilla, 1, "k");
-  EXPECT_EQ(text_of(editor), "k" + content);
+  EXPECT_TRUE(text_of(editor) == "ok" + content) << text_of(editor).substr(0, 16);
+  EXPECT_EQ(editor->saved, 0);
   EXPECT_EQ(title(), "big.txt (amended) - Quillon");
+
+  suite_test::send_key(GTK_WIDGET(scintilla->scintilla), GDK_KEY_exclam);
+  EXPECT_EQ(text_of(editor).substr(0, 4), "ok!l");
 }
 
 // A tab whose file could not be read holds none of it: Save and Save All leave
