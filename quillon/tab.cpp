@@ -178,8 +178,31 @@ struct LoadJob {
   bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
 };
 
+// Hands keys held during a load to the tab's widget, in order. A key's handlers
+// may run a nested main loop in which the tab is closed: the widget is kept alive
+// for the remaining keys, which are then dropped with the closed tab. Returns
+// whether the tab is still open.
+bool deliver_held_keys(Editor *editor, std::vector<GdkEvent *> &held) {
+  GtkWidget *widget = editor->scintilla;
+  GtkWidget *keys = GTK_WIDGET(g_object_ref(sci(editor)->scintilla));
+  bool open = true;
+  for (GdkEvent *event : held) {
+    if (open) gtk_widget_event(keys, event);
+    gdk_event_free(event);
+    open = open && editor_find_from_scintilla(widget) == editor;
+  }
+  held.clear();
+  g_object_unref(keys);
+  return open;
+}
+
 // A load of a tab that is still open has ended, successfully or not; a line asked
-// for meanwhile is forgotten once no load is left.
+// for meanwhile is forgotten once no load is left. Keys typed during the loads go
+// into the loaded text before the tab's next operation starts, so that a save asked
+// for after them writes them. After a failed load they wait for that operation
+// instead: a tab that could not load its file refuses to be saved over it until
+// the user changes it, and keys typed before the failure was shown are no such
+// decision.
 void load_ended(Editor *editor) {
   TabIoQueue *queue = editor->io_queue;
   std::vector<GdkEvent *> held;
@@ -188,15 +211,19 @@ void load_ended(Editor *editor) {
     gtk_scintilla_set_read_only(sci(editor), 0);
     held.swap(queue->held_keys);
   }
+  if (!editor->load_failed && !deliver_held_keys(editor, held)) return;
   // The widget is kept for the keys: the operation started next cannot close the
   // tab, but the keys go to the widget, not to the record.
-  GtkWidget *widget = held.empty() ? nullptr : GTK_WIDGET(g_object_ref(sci(editor)->scintilla));
+  GtkWidget *widget = editor->scintilla;
+  g_object_ref(widget);
   tab_io_finished(editor);
-  for (GdkEvent *event : held) {
-    gtk_widget_event(widget, event);
-    gdk_event_free(event);
+  if (!held.empty()) {
+    if (editor_find_from_scintilla(widget) == editor)
+      deliver_held_keys(editor, held);
+    else
+      for (GdkEvent *event : held) gdk_event_free(event);
   }
-  if (widget) g_object_unref(widget);
+  g_object_unref(widget);
 }
 
 // Keys typed into a tab while its file loads wait for the loaded text and then go

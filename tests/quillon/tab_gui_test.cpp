@@ -548,6 +548,24 @@ TEST_F(TabTest, KeysTypedWhileTheFileLoadsGoIntoTheLoadedText) {
   EXPECT_EQ(text_of(editor).substr(0, 4), "ok!l");
 }
 
+// Keys typed while the file loads and a save asked for after them: the save waits
+// for the load and writes the keys with the loaded text.
+TEST_F(TabTest, SaveAskedAfterKeysTypedDuringTheLoadWritesThem) {
+  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
+  write_file(path("big.txt"), content);
+  switch_to_file_or_open(path("big.txt").c_str(), 0);
+  Editor *editor = main_window.current_editor;
+  ASSERT_GT(editor->io_pending, 0);
+  GtkWidget *keys = GTK_WIDGET(GTK_SCINTILLA(editor->scintilla)->scintilla);
+  for (guint keyval : {GDK_KEY_o, GDK_KEY_k}) EXPECT_TRUE(suite_test::send_key(keys, keyval));
+  on_save1_activate(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(read_file(path("big.txt")) == "ok" + content) << read_file(path("big.txt")).substr(0, 16);
+  EXPECT_TRUE(text_of(editor) == "ok" + content) << text_of(editor).substr(0, 16);
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_EQ(title(), "big.txt - Quillon");
+}
+
 // A tab whose file could not be read holds none of it: Save and Save All leave
 // the file alone (with an error) until the user changes the text.
 TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
