@@ -499,15 +499,26 @@ TEST_F(TabTest, SavedOnlyAfterTheWriteCompletesAndOnlyForTheWrittenText) {
   EXPECT_EQ(title(), "a.txt - Quillon");
 }
 
+// A tab whose file, of half a megabyte, is still loading when the test begins.
+class LoadingTabTest : public TabTest {
+ protected:
+  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
+  Editor *editor = nullptr;
+
+  void SetUp() override {
+    TabTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    write_file(path("big.txt"), content);
+    switch_to_file_or_open(path("big.txt").c_str(), 0);
+    editor = main_window.current_editor;
+    ASSERT_GT(editor->io_pending, 0);
+  }
+};
+
 // The file operations of a tab run in the order they were asked for: a save asked
 // for while the file is still loading writes the loaded text, not the empty
 // widget, and of two saves in a row the later text is the one left on disk.
-TEST_F(TabTest, SavesWaitForTheLoadAndForEachOther) {
-  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
-  write_file(path("big.txt"), content);
-  switch_to_file_or_open(path("big.txt").c_str(), 0);
-  Editor *editor = main_window.current_editor;
-  ASSERT_GT(editor->io_pending, 0);
+TEST_F(LoadingTabTest, SavesWaitForTheLoadAndForEachOther) {
   on_save1_activate(nullptr, nullptr);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(read_file(path("big.txt")) == content) << read_file(path("big.txt")).size() << " bytes";
@@ -527,12 +538,7 @@ TEST_F(TabTest, SavesWaitForTheLoadAndForEachOther) {
 // While its file loads, a tab's text refuses changes: the load replaces the whole
 // text, so a change made meanwhile would first mark the tab as changed and then be
 // thrown away. Keys typed meanwhile wait and go into the loaded text, in order.
-TEST_F(TabTest, KeysTypedWhileTheFileLoadsGoIntoTheLoadedText) {
-  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
-  write_file(path("big.txt"), content);
-  switch_to_file_or_open(path("big.txt").c_str(), 0);
-  Editor *editor = main_window.current_editor;
-  ASSERT_GT(editor->io_pending, 0);
+TEST_F(LoadingTabTest, KeysTypedWhileTheFileLoadsGoIntoTheLoadedText) {
   GtkScintilla *scintilla = GTK_SCINTILLA(editor->scintilla);
   gtk_scintilla_add_text(scintilla, 5, "paste");
   for (guint keyval : {GDK_KEY_o, GDK_KEY_k})
@@ -550,12 +556,7 @@ TEST_F(TabTest, KeysTypedWhileTheFileLoadsGoIntoTheLoadedText) {
 
 // Keys typed while the file loads and a save asked for after them: the save waits
 // for the load and writes the keys with the loaded text.
-TEST_F(TabTest, SaveAskedAfterKeysTypedDuringTheLoadWritesThem) {
-  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
-  write_file(path("big.txt"), content);
-  switch_to_file_or_open(path("big.txt").c_str(), 0);
-  Editor *editor = main_window.current_editor;
-  ASSERT_GT(editor->io_pending, 0);
+TEST_F(LoadingTabTest, SaveAskedAfterKeysTypedDuringTheLoadWritesThem) {
   GtkWidget *keys = GTK_WIDGET(GTK_SCINTILLA(editor->scintilla)->scintilla);
   for (guint keyval : {GDK_KEY_o, GDK_KEY_k}) EXPECT_TRUE(suite_test::send_key(keys, keyval));
   on_save1_activate(nullptr, nullptr);
