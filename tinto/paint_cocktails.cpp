@@ -18,16 +18,20 @@ void bat_exec(GtkMenuItem *item, const char *name) {
     // after it, also when it came between two filters.
     // A request still pending from before the cocktail is left to the filters.
     const bool pending_before = break_execution != 0;
+    // Each filter cycle ends by drawing its result: the meter after it needs no second
+    // drawing of the same picture, which would cost a whole frame of the screen per
+    // step (and, at a zoom other than 100%, show the full-size picture in place of the
+    // view until the next step).
     for (size_t i = 0; i < cocktail->count; i++) {
       filter_exec(item, cocktail->steps[i].filter);
-      show_progress(get_pbuf(), cocktail->steps[i].progress);
+      show_progress(nullptr, cocktail->steps[i].progress);
       if (filter_cycle_stopped() || (break_execution && !pending_before)) {
         break_execution = 0;
         break;
       }
     }
   }
-  show_progress(get_pbuf(), 0.0);
-  tinto_view_shown();
+  // The last cycle has drawn the result already: only the meter is cleared.
+  show_progress(nullptr, 0.0);
   put_string_to_appbar_printf(_("%s: DONE"), name);
 }

@@ -18,6 +18,7 @@
 #include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "menus.h"
+#include "paint_cocktails.h"
 #include "paint_fixtures.h"
 #include "tone.h"
 #include "window_fixtures.h"
@@ -1314,6 +1315,33 @@ TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
   suite_test::drain_events();
   Painted painted;
   EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), 155);
+  EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+}
+
+// Each filter of a cocktail draws its own result, the selected area only: the meter
+// after a step draws nothing of the picture again.
+TEST_F(Window, ACocktailOnASelectedAreaRedrawsOnlyThatArea) {
+  load(solid_picture("area-cocktail.png", 200, 150, 100, 100, 100));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  band(ox + 40, oy + 30, ox + 120, oy + 90);
+  Area a{};
+  ASSERT_TRUE(clip(&a));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+  cairo_region_t *queued = queued_by([] { bat_exec(nullptr, "Becky"); });
+  ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is drawn";
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(queued, &e);
+  cairo_region_destroy(queued);
+  EXPECT_GE(e.x, ox + a.x - 1);
+  EXPECT_GE(e.y, oy + a.y - 1);
+  EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
+  EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
+  EXPECT_STREQ(appbar_text(), "Becky: DONE");
+  EXPECT_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)), 0.0);
+  suite_test::drain_events();
+  Painted painted;
+  EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), pixel(get_pbuf(), a.x + 5, a.y + 5)[0]);
+  EXPECT_NE(pixel(get_pbuf(), a.x + 5, a.y + 5)[0], 100) << "the cocktail changed the area";
   EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
 }
 
