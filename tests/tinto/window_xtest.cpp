@@ -1295,54 +1295,43 @@ bool nothing_to_draw() {
   return false;
 }
 
-TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
-  load(solid_picture("area-redraw.png", 200, 150, 100, 100, 100));
-  const int ox = mii()->offset_x, oy = mii()->offset_y;
-  band(ox + 40, oy + 30, ox + 120, oy + 90);
-  Area a{};
-  ASSERT_TRUE(clip(&a));
-  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
-  cairo_region_t *queued = queued_by([] { filter_exec(nullptr, "Reverse"); });
-  ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is queued for drawing";
-  cairo_rectangle_int_t e;
-  cairo_region_get_extents(queued, &e);
-  cairo_region_destroy(queued);
-  // A pixel around the area for the selection band on its edge.
-  EXPECT_GE(e.x, ox + a.x - 1);
-  EXPECT_GE(e.y, oy + a.y - 1);
-  EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
-  EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
-  suite_test::drain_events();
-  Painted painted;
-  EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), 155);
-  EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
-}
-
-// Each filter of a cocktail draws its own result, the selected area only: the meter
-// after a step draws nothing of the picture again.
-TEST_F(Window, ACocktailOnASelectedAreaRedrawsOnlyThatArea) {
-  load(solid_picture("area-cocktail.png", 200, 150, 100, 100, 100));
-  const int ox = mii()->offset_x, oy = mii()->offset_y;
-  band(ox + 40, oy + 30, ox + 120, oy + 90);
-  Area a{};
-  ASSERT_TRUE(clip(&a));
-  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
-  cairo_region_t *queued = queued_by([] { bat_exec(nullptr, "Becky"); });
-  ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is drawn";
-  cairo_rectangle_int_t e;
-  cairo_region_get_extents(queued, &e);
-  cairo_region_destroy(queued);
-  EXPECT_GE(e.x, ox + a.x - 1);
-  EXPECT_GE(e.y, oy + a.y - 1);
-  EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
-  EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
-  EXPECT_STREQ(appbar_text(), "Becky: DONE");
-  EXPECT_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)), 0.0);
-  suite_test::drain_events();
-  Painted painted;
-  EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), pixel(get_pbuf(), a.x + 5, a.y + 5)[0]);
-  EXPECT_NE(pixel(get_pbuf(), a.x + 5, a.y + 5)[0], 100) << "the cocktail changed the area";
-  EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+// A filter, and each filter of a cocktail, draws its result on a selected area only
+// (the meter after a cocktail's step draws nothing of the picture again).
+TEST_F(Window, AnOperationOnASelectedAreaRedrawsOnlyThatArea) {
+  const struct {
+    const char *name;
+    void (*run)();
+  } cases[] = {
+      {"Reverse", [] { filter_exec(nullptr, "Reverse"); }},
+      {"Becky", [] { bat_exec(nullptr, "Becky"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    load(solid_picture("area-redraw.png", 200, 150, 100, 100, 100));
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    band(ox + 40, oy + 30, ox + 120, oy + 90);
+    Area a{};
+    ASSERT_TRUE(clip(&a));
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+    cairo_region_t *queued = queued_by(c.run);
+    ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is queued for drawing";
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(queued, &e);
+    cairo_region_destroy(queued);
+    // A pixel around the area for the selection band on its edge.
+    EXPECT_GE(e.x, ox + a.x - 1);
+    EXPECT_GE(e.y, oy + a.y - 1);
+    EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
+    EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
+    EXPECT_EQ(std::string(appbar_text()), std::string(c.name) + ": DONE");
+    EXPECT_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)), 0.0);
+    suite_test::drain_events();
+    Painted painted;
+    const int changed = pixel(get_pbuf(), a.x + 5, a.y + 5)[0];
+    EXPECT_NE(changed, 100) << "the area changed";
+    EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), changed);
+    EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+  }
 }
 
 // The result of an operation is sent straight onto the window: the screen, read back
