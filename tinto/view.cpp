@@ -403,6 +403,26 @@ cairo_t *direct_context() {
   return cr;
 }
 
+// What is waiting for the next frame inside `painted` (the drawing area's own
+// coordinates), just painted straight onto the window with the current picture, is
+// left out of that frame: it would paint the very same pixels again. An operation's
+// last progress report queues its whole screen just before its result is painted.
+void take_painted_from_update_area(const cairo_region_t *painted) {
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = win ? gdk_window_get_update_area(win) : nullptr;
+  if (!pending) return;
+  cairo_region_t *done = cairo_region_copy(painted);
+  if (!gtk_widget_get_has_window(drawing_area)) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(drawing_area, &a);
+    cairo_region_translate(done, a.x, a.y);
+  }
+  cairo_region_subtract(pending, done);
+  if (!cairo_region_is_empty(pending)) gdk_window_invalidate_region(win, pending, TRUE);
+  cairo_region_destroy(done);
+  cairo_region_destroy(pending);
+}
+
 // Paints the parts `parts` of the drawing area (its own coordinates) inside the
 // picture's place straight onto the window, and queues the rest for the next frame.
 void paint_now(const std::vector<GdkRectangle> &parts) {
@@ -429,6 +449,7 @@ void paint_now(const std::vector<GdkRectangle> &parts) {
     cairo_surface_flush(window_surface);
     gdk_display_flush(gdk_window_get_display(window_surface_of));
     if (painted_now_hook) painted_now_hook(inside);
+    take_painted_from_update_area(inside);
   }
   cairo_region_destroy(inside);
   if (cr) cairo_destroy(cr);

@@ -1334,6 +1334,41 @@ TEST_F(Window, AnOperationOnASelectedAreaRedrawsOnlyThatArea) {
   }
 }
 
+// A drawing of the picture still queued when the result is painted straight onto the
+// window (an operation's last progress report queues one) is not painted again by
+// the next frame; the screen shows the result all the same.
+TEST_F(Window, TheResultPaintedStraightTakesTheQueuedDrawingOfThePicture) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, 40}; };
+  load(write_picture("queued-then-painted.png", 240, 160, colour));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  tinto_view_shown();
+  filter_exec(nullptr, "Reverse");
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = gdk_window_get_update_area(win);
+  const cairo_rectangle_int_t place = {ox, oy, 240, 160};
+  if (pending) {
+    EXPECT_EQ(cairo_region_contains_rectangle(pending, &place), CAIRO_REGION_OVERLAP_OUT)
+        << "nothing of the picture's place is left for the frame";
+    gdk_window_invalidate_region(win, pending, TRUE);
+    cairo_region_destroy(pending);
+  }
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+  gdk_display_sync(gdk_display_get_default());
+  int ax = 0, ay = 0;
+  area_screen_origin(&ax, &ay);
+  GdkPixbuf *screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ax + ox, ay + oy, 240, 160);
+  ASSERT_NE(screen, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < 160; y++)
+    for (int x = 0; x < 240; x++) {
+      const std::array<int, 3> c = colour(x, y);
+      if (pixel(screen, x, y) != std::array<int, 3>{255 - c[0], 255 - c[1], 255 - c[2]}) wrong++;
+    }
+  EXPECT_EQ(wrong, 0) << "the screen shows the reversed picture";
+  g_object_unref(screen);
+}
+
 // The result of an operation is sent straight onto the window: the screen, read back
 // from the X server, shows what a whole new drawing of the area shows, the selection
 // band on the changed part's edge included.
