@@ -158,6 +158,14 @@ std::string data_file(const char *name) {
 
 }  // namespace
 
+bool tinto_progress_due(double fraction) { return progress_due_at(g_get_monotonic_time(), fraction); }
+
+void tinto_show_progress_report(double fraction) {
+  const gint64 start = g_get_monotonic_time();
+  show_progress(nullptr, fraction);
+  schedule_next_progress(start);
+}
+
 GdkPixbuf *tinto_icon() {
   std::string path = data_file("tinto.png");
   return path.empty() ? nullptr : gdk_pixbuf_new_from_file(path.c_str(), nullptr);

@@ -145,6 +145,16 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts);
 // pixels a whole new copy would have, and draws them again (tinto_view_changed).
 // False, with nothing done, when the view is not a zoomed copy of the picture.
 bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts);
+// While set, tinto_view_changed queues the changed parts for the next frame instead
+// of painting them straight onto the window: a result that is only a step on the way
+// (a cocktail's filter) is shown with the next progress frame, if one comes first.
+void tinto_set_view_changes_queued(bool queued);
+// Whether a progress report at `fraction` would be shown now (at most 20 a second,
+// and a step's last report, at 1.0, always).
+bool tinto_progress_due(double fraction);
+// Shows the meter at `fraction` and runs pending events as a report that is shown:
+// the next one is due only after the pause that follows every shown report.
+void tinto_show_progress_report(double fraction);
 // When set, told of every region of the drawing area (its own coordinates) painted
 // straight onto the window instead of being queued for the next frame (tests).
 void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *painted));

@@ -18,13 +18,20 @@ void bat_exec(GtkMenuItem *item, const char *name) {
     // after it, also when it came between two filters.
     // A request still pending from before the cocktail is left to the filters.
     const bool pending_before = break_execution != 0;
-    // Each filter cycle ends by drawing its result: the meter after it needs no second
-    // drawing of the same picture, which would cost a whole frame of the screen per
-    // step (and, at a zoom other than 100%, show the full-size picture in place of the
-    // view until the next step).
+    // A step's result with the meter after it is a progress report of the cocktail,
+    // shown like any other at most 20 times a second; the last step's always. A step
+    // not shown leaves its result queued for the next frame, which the next shown
+    // step paints over. The filter cycle draws the result itself: the meter after it
+    // needs no second drawing of the same picture, which would cost a whole frame of
+    // the screen (and, at a zoom other than 100%, show the full-size picture in place
+    // of the view until the next step).
     for (size_t i = 0; i < cocktail->count; i++) {
+      const double fraction = cocktail->steps[i].progress;
+      const bool shown = i + 1 == cocktail->count || tinto_progress_due(fraction);
+      tinto_set_view_changes_queued(!shown);
       filter_exec(item, cocktail->steps[i].filter);
-      show_progress(nullptr, cocktail->steps[i].progress);
+      tinto_set_view_changes_queued(false);
+      if (shown) tinto_show_progress_report(fraction);
       if (filter_cycle_stopped() || (break_execution && !pending_before)) {
         break_execution = 0;
         break;

@@ -1334,6 +1334,16 @@ TEST_F(Window, AnOperationOnASelectedAreaRedrawsOnlyThatArea) {
   }
 }
 
+// Once every frame is drawn, the w x h part of the screen at (x, y) of the drawing
+// area, read back from the X server; null when nothing was left to draw in time.
+GdkPixbuf *drawn_screen(int x, int y, int w, int h) {
+  if (!suite_test::iterate_until(nothing_to_draw, 3000)) return nullptr;
+  gdk_display_sync(gdk_display_get_default());
+  int ax = 0, ay = 0;
+  area_screen_origin(&ax, &ay);
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ax + x, ay + y, w, h);
+}
+
 // A drawing of the picture still queued when the result is painted straight onto the
 // window (an operation's last progress report queues one) is not painted again by
 // the next frame; the screen shows the result all the same.
@@ -1353,11 +1363,7 @@ TEST_F(Window, TheResultPaintedStraightTakesTheQueuedDrawingOfThePicture) {
     gdk_window_invalidate_region(win, pending, TRUE);
     cairo_region_destroy(pending);
   }
-  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
-  gdk_display_sync(gdk_display_get_default());
-  int ax = 0, ay = 0;
-  area_screen_origin(&ax, &ay);
-  GdkPixbuf *screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ax + ox, ay + oy, 240, 160);
+  GdkPixbuf *screen = drawn_screen(ox, oy, 240, 160);
   ASSERT_NE(screen, nullptr);
   int wrong = 0;
   for (int y = 0; y < 160; y++)
@@ -1366,6 +1372,36 @@ TEST_F(Window, TheResultPaintedStraightTakesTheQueuedDrawingOfThePicture) {
       if (pixel(screen, x, y) != std::array<int, 3>{255 - c[0], 255 - c[1], 255 - c[2]}) wrong++;
     }
   EXPECT_EQ(wrong, 0) << "the screen shows the reversed picture";
+  g_object_unref(screen);
+}
+
+// A cocktail's steps are progress: within a twentieth of a second of the last report
+// shown, a step's result is left for the next frame instead of being painted straight,
+// and the last step's always is. The screen ends showing the result either way.
+int straight_paints = 0;
+TEST_F(Window, ACocktailPaintsStraightOnlyTheStepsDueAndEndsShowingTheResult) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, (x * y) % 256}; };
+  load(write_picture("cocktail-steps.png", 240, 160, colour));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  straight_paints = 0;
+  tinto_set_painted_now_hook([](const cairo_region_t *) { straight_paints++; });
+  tinto_show_progress_report(0.1);  // the next report is due only a while later
+  bat_exec(nullptr, "Becky");
+  tinto_set_painted_now_hook(nullptr);
+  EXPECT_GE(straight_paints, 1) << "the last step is painted straight";
+  EXPECT_LT(straight_paints, 4) << "not every one of the four steps";
+  EXPECT_STREQ(appbar_text(), "Becky: DONE");
+  GdkPixbuf *screen = drawn_screen(ox, oy, 240, 160);
+  ASSERT_NE(screen, nullptr);
+  int wrong = 0, changed = 0;
+  for (int y = 0; y < 160; y++)
+    for (int x = 0; x < 240; x++) {
+      if (pixel(screen, x, y) != pixel(get_pbuf(), x, y)) wrong++;
+      if (pixel(get_pbuf(), x, y) != colour(x, y)) changed++;
+    }
+  EXPECT_EQ(wrong, 0) << "the screen shows the cocktail's result";
+  EXPECT_GT(changed, 0);
   g_object_unref(screen);
 }
 
