@@ -149,9 +149,13 @@ bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts);
 // of painting them straight onto the window: a result that is only a step on the way
 // (a cocktail's filter) is shown with the next progress frame, if one comes first.
 void tinto_set_view_changes_queued(bool queued);
-// Whether a progress report at `fraction` would be shown now (at most 20 a second,
-// and a step's last report, at 1.0, always).
+// Whether a progress report at `fraction` would be shown now: none in the running
+// operation's quiet time, then at most 20 a second, and a step's last (1.0) always.
 bool tinto_progress_due(double fraction);
+// How long after it began (tinto_busy_begin) an operation shows no progress report:
+// a twentieth of a second, so that one that ends sooner shows only its result. Tests
+// that look at the progress of operations on small pictures set 0.
+void tinto_set_progress_quiet_time(gint64 usec);
 // Shows the meter at `fraction` and runs pending events as a report that is shown:
 // the next one is due only after the pause that follows every shown report.
 void tinto_show_progress_report(double fraction);

@@ -1203,6 +1203,28 @@ void on_meter(GObject *bar, GParamSpec *, gpointer) {
     g_idle_add(try_to_replace_the_picture, nullptr);
 }
 
+// An operation that ends within a twentieth of a second shows no progress: the meter
+// stays empty, the menus and the status bar show no running state before the result.
+int meter_changes = 0;
+std::vector<std::string> statuses_pushed;
+TEST_F(Window, AShortOperationShowsOnlyItsResult) {
+  load(solid_picture("short.png", 80, 60, 10, 20, 30));
+  meter_changes = 0;
+  statuses_pushed.clear();
+  const gulong meter = g_signal_connect(progress_bar, "notify::fraction",
+                                        G_CALLBACK(+[](GObject *, GParamSpec *, gpointer) { meter_changes++; }), nullptr);
+  const gulong pushed = g_signal_connect(
+      appbar, "text-pushed",
+      G_CALLBACK(+[](GtkStatusbar *, guint, gchar *text, gpointer) { statuses_pushed.push_back(text); }), nullptr);
+  filter_exec(nullptr, "Caricature");  // reports 0.5, 0.75 and 1.0 on the way
+  g_signal_handler_disconnect(progress_bar, meter);
+  g_signal_handler_disconnect(appbar, pushed);
+  EXPECT_EQ(meter_changes, 0);
+  EXPECT_EQ(statuses_pushed, std::vector<std::string>{"Caricature: DONE"});
+  EXPECT_TRUE(sensitive("filter"));
+  EXPECT_NE(pixel(get_pbuf(), 5, 5), (std::array<int, 3>{10, 20, 30})) << "the filter ran";
+}
+
 TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   std::string path = solid_picture("running.png", 80, 60, 10, 20, 30);
   during.other_file = solid_picture("running-other.png", 30, 30, 200, 200, 200);
@@ -1215,7 +1237,9 @@ TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   during.crop_y = oy + 20;
   GdkPixbuf *before = get_pbuf();
   gulong handler = g_signal_connect(progress_bar, "notify::fraction", G_CALLBACK(on_meter), nullptr);
+  tinto_set_progress_quiet_time(0);  // the small picture's filter shows its progress at once
   filter_exec(nullptr, "Caricature");
+  tinto_set_progress_quiet_time(G_USEC_PER_SEC / 20);
   g_signal_handler_disconnect(progress_bar, handler);
   ASSERT_TRUE(during.ran);
 
