@@ -8,7 +8,8 @@ and instance), with its default settings. Measured with xdotool:
   startup   start without a file until its window is shown;
   open      start with FILE until the window shows it and a key typed in it stays
             (the text is loaded and the window answers keys);
-  key       then one key typed at the top, until the title shows the change (undone);
+  key       then one key typed at the top, until the title shows the change (undone;
+            timed from the window system's events by TITLE_AFTER_KEY when given);
   end_key   Ctrl+End and one key right after that, until the title shows the
             change (what a user who goes to the end at once waits for: work the
             editor still does after opening, such as filling the class browser or
@@ -21,6 +22,7 @@ import json, os, shutil, subprocess, sys, tempfile, time
 
 EDITOR, FILES = sys.argv[1], sys.argv[2:]
 QUILLON = os.environ.get("QUILLON", "quillon")
+TITLE_AFTER_KEY = os.environ.get("TITLE_AFTER_KEY")
 
 
 def xdo(*args):
@@ -131,6 +133,21 @@ def startup():
         run.close()
 
 
+def key_until_marked(run, key):
+    """Seconds from typing key until the title shows the change. With the timer built
+    next to the editor (TITLE_AFTER_KEY), the window system's own property-change
+    event marks the end; otherwise the title is polled through xdotool, whose start-up
+    (tens of milliseconds per call) then dominates the figure for both editors."""
+    if TITLE_AFTER_KEY:
+        mark = ["--contains", "(amended)"] if EDITOR == "quillon" else ["--prefix", "*"]
+        out = subprocess.run([TITLE_AFTER_KEY, run.win, key, *mark, "60"],
+                             capture_output=True, text=True)
+        return float(out.stdout) if out.returncode == 0 else None
+    start = time.monotonic()
+    xdo("key", "--clearmodifiers", key)
+    return time.monotonic() - start if wait(lambda: modified(EDITOR, title(run.win)), 60, 0.005) else None
+
+
 def open_and_end(name):
     run = Run([name])
     try:
@@ -141,9 +158,7 @@ def open_and_end(name):
                         wait(lambda: not modified(EDITOR, title(run.win)), 30))
         undo()
         time.sleep(0.2)
-        start = time.monotonic()
-        xdo("key", "--clearmodifiers", "k")
-        key = time.monotonic() - start if wait(lambda: modified(EDITOR, title(run.win)), 60, 0.005) else None
+        key = key_until_marked(run, "k")
         undo()
         time.sleep(0.2)
         start = time.monotonic()
