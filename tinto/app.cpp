@@ -94,6 +94,7 @@ gint64 next_progress_due = 0;  // reports before this time are dropped
 // leaves the menus and the status bar as they are (see tinto_busy_begin).
 gint64 quiet_until = 0;
 gint64 quiet_time = kProgressInterval;
+bool in_compound_operation = false;  // see tinto_begin_compound_operation
 gint64 frame_started = 0;      // when the report that began the current frame came
 
 bool progress_due_at(gint64 now, double fraction) {
@@ -167,6 +168,13 @@ std::string data_file(const char *name) {
 }  // namespace
 
 void tinto_set_progress_quiet_time(gint64 usec) { quiet_time = usec; }
+
+void tinto_begin_compound_operation() {
+  quiet_until = g_get_monotonic_time() + quiet_time;
+  in_compound_operation = true;
+}
+
+void tinto_end_compound_operation() { in_compound_operation = false; }
 
 bool tinto_progress_due(double fraction) { return progress_due_at(g_get_monotonic_time(), fraction); }
 
@@ -287,7 +295,7 @@ void put_string_to_appbar(const char *text) {
 }
 
 void tinto_busy_begin(const char *status) {
-  quiet_until = g_get_monotonic_time() + quiet_time;
+  if (!in_compound_operation) quiet_until = g_get_monotonic_time() + quiet_time;
   busy_state.pending = true;
   busy_state.shown = false;
   busy_state.status = status ? status : "";

@@ -359,8 +359,9 @@ GdkRectangle picture_cover(int aw, int ah) {
 cairo_surface_t *window_surface = nullptr;
 GdkWindow *window_surface_of = nullptr;
 void (*painted_now_hook)(const cairo_region_t *) = nullptr;
-// See tinto_set_view_changes_queued.
-bool view_changes_queued = false;
+// See tinto_hold_view_changes: whether held, and the parts of the drawing area held.
+bool view_changes_held = false;
+std::vector<GdkRectangle> held_parts;
 
 void drop_window_surface(GtkWidget *, gpointer) {
   if (!window_surface) return;
@@ -461,7 +462,22 @@ void paint_now(const std::vector<GdkRectangle> &parts) {
 
 void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *)) { painted_now_hook = hook; }
 
-void tinto_set_view_changes_queued(bool queued) { view_changes_queued = queued; }
+void tinto_hold_view_changes() {
+  view_changes_held = true;
+  held_parts.clear();
+}
+
+void tinto_release_view_changes(bool paint_straight) {
+  view_changes_held = false;
+  std::vector<GdkRectangle> parts;
+  parts.swap(held_parts);
+  if (parts.empty() || !drawing_area) return;
+  if (paint_straight) {
+    paint_now(parts);
+    return;
+  }
+  for (const GdkRectangle &r : parts) gtk_widget_queue_draw_area(drawing_area, r.x, r.y, r.width, r.height);
+}
 
 void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
@@ -515,8 +531,8 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
         GdkRectangle changed = {shown.x - 1, shown.y - 1, shown.width + 2, shown.height + 2};
         if (gdk_rectangle_intersect(&changed, &on_screen, &changed)) to_paint.push_back(changed);
       }
-  if (view_changes_queued) {
-    for (const GdkRectangle &r : to_paint) gtk_widget_queue_draw_area(drawing_area, r.x, r.y, r.width, r.height);
+  if (view_changes_held) {
+    held_parts.insert(held_parts.end(), to_paint.begin(), to_paint.end());
     return;
   }
   paint_now(to_paint);

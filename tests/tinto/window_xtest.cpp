@@ -1429,6 +1429,35 @@ TEST_F(Window, ACocktailPaintsStraightOnlyTheStepsDueAndEndsShowingTheResult) {
   g_object_unref(screen);
 }
 
+// At any zoom, once the cocktail is done the screen shows the view of its result:
+// each filter works at 100% and the zoom comes back after it.
+TEST_F(Window, ACocktailEndsShowingItsResultAtEveryZoom) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, (x * y) % 256}; };
+  for (const char *zoom : {"50%", "100%", "200%"}) {
+    SCOPED_TRACE(zoom);
+    load(write_picture("cocktail-zoom.png", 240, 160, colour));
+    zoom_to(zoom);
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+    bat_exec(nullptr, "Becky");
+    settle();
+    const int w = mii()->width, h = mii()->height;
+    ASSERT_EQ(gdk_pixbuf_get_width(mii()->view_pbuf), w);
+    GdkPixbuf *screen = drawn_screen(mii()->offset_x, mii()->offset_y, w, h);
+    ASSERT_NE(screen, nullptr);
+    int wrong = 0, changed = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (pixel(screen, x, y) != pixel(mii()->view_pbuf, x, y)) wrong++;
+    for (int y = 0; y < 160; y++)
+      for (int x = 0; x < 240; x++)
+        if (pixel(get_pbuf(), x, y) != colour(x, y)) changed++;
+    EXPECT_EQ(wrong, 0) << "the screen shows the view of the cocktail's result";
+    EXPECT_GT(changed, 0);
+    EXPECT_STREQ(appbar_text(), "Becky: DONE");
+    g_object_unref(screen);
+  }
+}
+
 // The result of an operation is sent straight onto the window: the screen, read back
 // from the X server, shows what a whole new drawing of the area shows, the selection
 // band on the changed part's edge included.
