@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,12 @@ constexpr Sci_Position kSliceBytes = 64 * 1024;
 gsize threshold_bytes = 1 << 20;
 guint64 lines_handed_over = 0;
 gsize ready_limit_bytes = gsize(16) << 20;
+// The size of the blocks the results are cut from (tests lower it), and how many are
+// mapped now.
+size_t result_block_bytes = size_t(1) << 20;
+std::atomic<unsigned> result_blocks_mapped{0};
+// The most blocks mapped at once before a mapping counts as refused (tests lower it).
+std::atomic<unsigned> result_blocks_limit{std::numeric_limits<unsigned>::max()};
 
 // Styles a line may end in for the lexer to start the next line afresh from the
 // line's state, fold level and that style alone: the HTML and PHP default styles, a
@@ -63,44 +72,164 @@ struct LineEnd {
   bool operator==(const LineEnd &o) const { return level == o.level && state == o.state && style == o.style; }
 };
 
+// Memory for the thread's results, mapped from the system for them alone: each
+// result is cut in turn from the block being filled, and a block is unmapped as soon as
+// every result cut from it has been let go (and a later block is being filled).
+// Results are made on the thread and let go on the main thread: taken from the C
+// library, their memory would go back to the thread's own heap arena, where only the
+// thread's later allocations reuse it, and stay there once the thread has ended.
+class ResultBlocks {
+ public:
+  struct Block {
+    std::atomic<size_t> users;  // results cut from it, and one while it is being filled
+    size_t size;                // of the mapping
+    size_t used;                // bytes of the mapping in use, from its start
+  };
+
+  ResultBlocks() = default;
+  ResultBlocks(const ResultBlocks &) = delete;
+  ResultBlocks &operator=(const ResultBlocks &) = delete;
+  ~ResultBlocks() { retire(); }
+
+  // `bytes` of zeroed memory aligned to `align`, counted as a user of *block; NULL
+  // when the system has no memory left.
+  void *take(size_t bytes, size_t align, Block **block) {
+    size_t offset = current_ ? align_up(current_->used, align) : 0;
+    if (!current_ || offset + bytes > current_->size) {
+      retire();
+      const size_t page = size_t(sysconf(_SC_PAGESIZE));
+      const size_t header = align_up(sizeof(Block), alignof(std::max_align_t));
+      const size_t size = align_up(std::max(result_block_bytes, header + bytes), page);
+      void *mapping = result_blocks_mapped.load() >= result_blocks_limit.load()
+                          ? MAP_FAILED
+                          : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapping == MAP_FAILED) return nullptr;
+      ++result_blocks_mapped;
+      current_ = new (mapping) Block{{1}, size, header};
+      offset = header;
+    }
+    current_->users.fetch_add(1, std::memory_order_relaxed);
+    current_->used = offset + bytes;
+    *block = current_;
+    return reinterpret_cast<char *>(current_) + offset;
+  }
+
+  // Lets go of one user of `block` (on any thread); the last one unmaps it.
+  static void release(Block *block) {
+    if (block && block->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      munmap(block, block->size);
+      --result_blocks_mapped;
+    }
+  }
+
+ private:
+  static size_t align_up(size_t n, size_t align) { return (n + align - 1) / align * align; }
+  void retire() {
+    release(current_);
+    current_ = nullptr;
+  }
+  Block *current_ = nullptr;
+};
+
+// A fixed number of values in memory cut from result blocks, given back when the array
+// is reset or destroyed.
+template <typename T>
+class ResultArray {
+  static_assert(std::is_trivially_copyable<T>::value, "values are kept as plain bytes");
+
+ public:
+  ResultArray() = default;
+  ResultArray(const ResultArray &) = delete;
+  ResultArray &operator=(const ResultArray &) = delete;
+  ~ResultArray() { reset(); }
+
+  // Room for `n` values, zeroed; false when there is no memory for them.
+  bool allocate(ResultBlocks &blocks, size_t n) {
+    reset();
+    if (n == 0) return true;
+    data_ = static_cast<T *>(blocks.take(n * sizeof(T), alignof(T), &block_));
+    size_ = data_ ? n : 0;
+    return data_ != nullptr;
+  }
+  void reset() {
+    ResultBlocks::release(block_);
+    block_ = nullptr;
+    data_ = nullptr;
+    size_ = 0;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T *data() { return data_; }
+  T &operator[](size_t i) { return data_[i]; }
+  const T &operator[](size_t i) const { return data_[i]; }
+  const T *begin() const { return data_; }
+  const T *end() const { return data_ + size_; }
+
+ private:
+  ResultBlocks::Block *block_ = nullptr;
+  T *data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// A run of lines of one line state, from its first line (an index into the piece).
+struct StateRun {
+  uint32_t first;
+  int state;
+};
+
 // The thread's results for a run of whole lines: their styles as runs (style, length
 // 1..255), and per line the fold level, line state and style of the last character.
+// The styles and the per-line values are in blocks of their own: the styles go once
+// the component holds them, the per-line values only when the component colours.
 struct Piece {
   Sci_Position start = 0;       // position of the first line's start in the loaded text
   Sci_Position end = 0;         // position after the last line
   Sci_Position first_line = 0;  // its first line
   Sci_Position line_count = 0;
-  std::vector<unsigned char> runs;  // freed once the component holds the styles
+  // The fold level the lexer left for the line after the piece: the level the
+  // component's own colouring restarts from there when no later piece comes.
+  int next_level = kFoldLevelBase;
+  ResultArray<unsigned char> runs;  // freed once the component holds the styles
   // Fold levels in 16 bits where they fit (the usual case), else in full.
-  std::vector<uint16_t> short_levels;
-  std::vector<int> levels;
-  // Line states as runs: the index of each run's first line and its state.
-  std::vector<std::pair<uint32_t, int>> state_runs;
-  std::vector<unsigned char> end_styles;
+  ResultArray<uint16_t> short_levels;
+  ResultArray<int> levels;
+  ResultArray<StateRun> state_runs;
+  ResultArray<unsigned char> end_styles;
   // How far the styles have been copied into the component: run index and bytes of
   // it used, as a position of the loaded text.
   size_t run = 0;
   unsigned used = 0;
   Sci_Position copied_to = 0;
 
-  Piece(Sci_Position start_, Sci_Position first, const std::vector<int> &all_levels,
-        const std::vector<int> &states)
-      : start(start_), first_line(first), line_count(Sci_Position(all_levels.size())), copied_to(start_) {
-    if (std::all_of(all_levels.begin(), all_levels.end(), [](int l) { return l >= 0 && l <= 0xFFFF; }))
-      short_levels.assign(all_levels.begin(), all_levels.end());
-    else
-      levels = all_levels;
-    for (size_t i = 0; i < states.size(); ++i)
-      if (state_runs.empty() || state_runs.back().second != states[i]) state_runs.emplace_back(uint32_t(i), states[i]);
-    state_runs.shrink_to_fit();
+  Piece(Sci_Position start_, Sci_Position first) : start(start_), first_line(first), copied_to(start_) {}
+
+  // Keeps the fold levels and line states of the piece's lines (one of each per line)
+  // in `blocks`, and makes room for their end styles; false when there is no memory
+  // for them.
+  bool keep_lines(ResultBlocks &blocks, const std::vector<int> &all_levels, const std::vector<int> &states) {
+    line_count = Sci_Position(all_levels.size());
+    const auto level_fits = [](int l) { return l >= 0 && l <= 0xFFFF; };
+    if (std::all_of(all_levels.begin(), all_levels.end(), level_fits)) {
+      if (!short_levels.allocate(blocks, all_levels.size())) return false;
+      std::copy(all_levels.begin(), all_levels.end(), short_levels.data());
+    } else {
+      if (!levels.allocate(blocks, all_levels.size())) return false;
+      std::copy(all_levels.begin(), all_levels.end(), levels.data());
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < states.size(); ++i) count += i == 0 || states[i] != states[i - 1];
+    if (!state_runs.allocate(blocks, count)) return false;
+    for (size_t i = 0, k = 0; i < states.size(); ++i)
+      if (i == 0 || states[i] != states[i - 1]) state_runs[k++] = StateRun{uint32_t(i), states[i]};
+    return end_styles.allocate(blocks, all_levels.size());
   }
 
   Sci_Position last_line() const { return first_line + line_count; }  // one past
   int level(size_t i) const { return levels.empty() ? short_levels[i] : levels[i]; }
   int state(size_t i) const {
     auto it = std::upper_bound(state_runs.begin(), state_runs.end(), uint32_t(i),
-                               [](uint32_t v, const std::pair<uint32_t, int> &r) { return v < r.first; });
-    return it == state_runs.begin() ? 0 : std::prev(it)->second;
+                               [](uint32_t v, const StateRun &r) { return v < r.first; });
+    return it == state_runs.begin() ? 0 : std::prev(it)->state;
   }
   LineEnd line_end(Sci_Position line) const {
     const size_t i = size_t(line - first_line);
@@ -189,7 +318,8 @@ class TextDocument final : public IDocument {
     carry_states_.clear();
   }
 
-  // Ends the piece at `end` (a line start or the text's end) and hands it over.
+  // Ends the piece at `end` (a line start or the text's end) and hands it over; NULL
+  // when there is no memory left for it.
   std::unique_ptr<Piece> end_piece(Sci_Position end) {
     const Sci_Position last = end >= length_ ? lines() : LineFromPosition(end);
     const size_t n = size_t(last - piece_line_);
@@ -200,24 +330,25 @@ class TextDocument final : public IDocument {
     levels_.resize(n);
     states_.resize(n);
     styles_.resize(size_t(end - piece_start_), 0);
-    auto piece = std::make_unique<Piece>(piece_start_, piece_line_, levels_, states_);
+    auto piece = std::make_unique<Piece>(piece_start_, piece_line_);
     piece->end = end;
-    piece->end_styles.resize(n);
+    if (!carry_levels_.empty()) piece->next_level = carry_levels_.front();
+    size_t run_count = 0;
+    for (size_t i = 0; i < styles_.size(); i = run_end(i)) ++run_count;
+    if (!piece->keep_lines(line_blocks_, levels_, states_) || !piece->runs.allocate(run_blocks_, 2 * run_count))
+      return nullptr;
     for (size_t i = 0; i < n; ++i) {
       const Sci_Position line_end = (piece_line_ + Sci_Position(i) + 1 < lines())
                                         ? Sci_Position(starts_[size_t(piece_line_) + i + 1])
                                         : length_;
       piece->end_styles[i] = line_end > piece_start_ ? styles_[size_t(line_end - 1 - piece_start_)] : 0;
     }
-    for (size_t i = 0; i < styles_.size();) {
-      const unsigned char style = styles_[i];
-      size_t j = i + 1;
-      while (j < styles_.size() && styles_[j] == style && j - i < 255) ++j;
-      piece->runs.push_back(style);
-      piece->runs.push_back(static_cast<unsigned char>(j - i));
+    for (size_t i = 0, k = 0; i < styles_.size(); k += 2) {
+      const size_t j = run_end(i);
+      piece->runs[k] = styles_[i];
+      piece->runs[k + 1] = static_cast<unsigned char>(j - i);
       i = j;
     }
-    piece->runs.shrink_to_fit();
     // The piece's last styles, levels and states stay readable for the next piece's
     // first steps.
     last_styles_.swap(styles_);
@@ -362,6 +493,12 @@ class TextDocument final : public IDocument {
     if (styles_.size() < need) styles_.resize(need, 0);
     return true;
   }
+  // The end of the run of equal styles (at most 255) that starts at i in the piece.
+  size_t run_end(size_t i) const {
+    size_t j = i + 1;
+    while (j < styles_.size() && styles_[j] == styles_[i] && j - i < 255) ++j;
+    return j;
+  }
   const int *find(Sci_Position line, const std::vector<int> &current, const std::vector<int> &last) const {
     if (line >= piece_line_) {
       const size_t i = size_t(line - piece_line_);
@@ -395,6 +532,9 @@ class TextDocument final : public IDocument {
   std::vector<unsigned char> last_styles_;
   std::vector<int> last_levels_, last_states_;
   bool failed_ = false;
+  // The results' memory: the styles, and the per-line values, each in blocks of their
+  // own, since the styles are let go long before the lines' values.
+  ResultBlocks run_blocks_, line_blocks_;
 };
 
 // Gives the pages of text before `upto` back to the system: the thread reads no
@@ -425,6 +565,9 @@ void colour_ahead(Shared *shared, ILexer5 *lexer, char *text, Sci_Position lengt
     if (document.failed()) break;
     if (pos < length && !restartable_style(static_cast<unsigned char>(document.StyleAt(pos - 1)))) continue;
     std::unique_ptr<Piece> piece = document.end_piece(pos);
+    // Without memory for the results the thread ends here: the component colours
+    // the rest itself.
+    if (!piece) break;
     std::unique_lock<std::mutex> lock(shared->mutex);
     if (shared->text_in_place) release_text_before(text, piece_start, released);
     piece_start = pos;
@@ -860,6 +1003,7 @@ class AheadLexer final : public ILexer5 {
     const Sci_Position last = std::min({total_lines, cut_line(doc),
                                         doc->LineFromPosition(std::max(end - 1, Sci_Position(0))) + 1});
     std::vector<char> styles;
+    int level_reached = -1;  // the level left for the line after a piece copied to its end
     while (line < last) {
       const Sci_Position orig = line - line_shift_;
       Piece *piece = piece_of(orig);
@@ -888,11 +1032,20 @@ class AheadLexer final : public ILexer5 {
       prestyled_ = std::max(prestyled_, consumed_pos_);
       handed_over_last_ = true;
       line = upto + line_shift_;
-      if (upto == piece->last_line()) let_go_up_to(upto);
+      level_reached = -1;
+      if (upto == piece->last_line()) {
+        level_reached = piece->next_level;
+        let_go_up_to(upto);
+      }
     }
-    // The component's next restart there reads the level of the line reached.
+    // The component's next restart there reads the level of the line reached: the
+    // next piece's, or when that is not there (the thread may have ended without it),
+    // the one the lexer left after the last piece.
     const Piece *next = line < total_lines && line > 0 ? taken_piece_of(line - line_shift_) : nullptr;
-    if (next) doc->SetLevel(line, next->line_end(line - line_shift_).level);
+    if (next)
+      doc->SetLevel(line, next->line_end(line - line_shift_).level);
+    else if (level_reached >= 0 && line < total_lines)
+      doc->SetLevel(line, level_reached);
     return line;
   }
 
@@ -911,10 +1064,10 @@ class AheadLexer final : public ILexer5 {
 
   // Lets go of a piece's styles once the component holds them.
   void free_runs(Piece &piece) {
-    if (piece.runs.capacity() == 0) return;
+    if (piece.runs.empty()) return;
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->held -= piece.runs.size();
-    std::vector<unsigned char>().swap(piece.runs);
+    piece.runs.reset();
     shared_->changed.notify_all();
   }
 
@@ -1001,4 +1154,7 @@ gboolean background_lexing_styles_handed_over(GtkScintilla *scintilla) {
 void background_lexing_set_threshold(gsize bytes) { threshold_bytes = bytes; }
 void background_lexing_set_ready_limit(gsize bytes) { ready_limit_bytes = bytes; }
 guint64 background_lexing_lines_handed_over(void) { return lines_handed_over; }
+void background_lexing_set_block_size(gsize bytes) { result_block_bytes = std::max<gsize>(bytes, 1); }
+guint background_lexing_blocks_mapped(void) { return result_blocks_mapped.load(); }
+void background_lexing_set_block_limit(guint blocks) { result_blocks_limit = blocks; }
 void background_lexing_set_piece_size(gsize bytes) { piece_bytes = Sci_Position(std::max<gsize>(bytes, 1)); }

@@ -55,4 +55,16 @@ void background_lexing_set_piece_size(gsize bytes);
 // Lines whose colouring has been copied from a thread's results since the start.
 guint64 background_lexing_lines_handed_over(void);
 
+// The thread keeps its results in memory mapped for them alone, in blocks of this size
+// (1 MB; tests lower it), each unmapped once every result in it has been let go, so
+// that what has been handed over goes back to the system at once.
+void background_lexing_set_block_size(gsize bytes);
+
+// At most this many blocks mapped at once, of every widget's thread: a block beyond it
+// is refused as when the system has no memory left (no limit at first; tests set one).
+void background_lexing_set_block_limit(guint blocks);
+
+// Blocks of results' memory mapped now, of every widget's thread.
+guint background_lexing_blocks_mapped(void);
+
 #endif

@@ -368,7 +368,7 @@ void main_window_create() {
   menus_install_hints(hints, GTK_STATUSBAR(main_window.appbar));
 
   main_window_update_reopen_menu();
-  plugin_setup_menu();
+  plugin_setup_menu_at_start(main_window.window);
 
   main_window.main_toolbar = create_main_toolbar();
   gtk_box_pack_start(GTK_BOX(contents), main_window.main_toolbar, FALSE, FALSE, 0);
@@ -506,6 +506,11 @@ void update_app_title() {
     title = _("Quillon");
   }
   gtk_window_set_title(GTK_WINDOW(main_window.window), title.c_str());
+  // Sent to the window system now rather than with whatever the window does next
+  // (the paint of the changed line, the class browser's next step, the editing
+  // widget's layout in idle time): the first key typed into a tab shows as
+  // "(amended)" as soon as it has been handled.
+  gdk_display_flush(gtk_widget_get_display(main_window.window));
 }
 
 // ---------------------------------------------------------------- handlers

@@ -1,9 +1,9 @@
-// Help tabs on WebKitGTK: the page search, rendering a page, following links.
+// Help tabs: the page search, rendering a page, following links. The page view
+// itself comes from the help view module, loaded when the first help tab is made.
 #include "manual_browser.h"
 
 #include <glib/gi18n.h>
 #include <glib/gstdio.h>
-#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +13,7 @@
 #include "dialogs.h"
 #include "editor.h"
 #include "gtkscintilla.h"
+#include "help_view_loader.h"
 #include "main_window.h"
 #include "main_window_callbacks.h"
 #include "manual_search.h"
@@ -20,20 +21,8 @@
 
 namespace {
 
-// What a help page may load: local files (pictures, style sheets, fonts) and
-// inline styles, never scripts, frames, forms or anything from the network.
-const char kHelpContentPolicy[] =
-    "default-src 'none'; img-src file: data:; style-src file: 'unsafe-inline'; "
-    "font-src file: data:; form-action 'none'; frame-ancestors 'none'";
-
-// The object data key under which a view keeps the URI of the page it is being
-// given by tab_help_load_file, so that this one navigation is let through.
-const char kOwnLoadKey[] = "quillon-help-own-load";
 // The local path of the page a view shows (where its links are resolved from).
 const char kPageKey[] = "quillon-help-page";
-// The script world in which the editor asks a page about itself, apart from the
-// page's own (empty) one.
-const char kHelpScriptWorld[] = "quillon-help";
 
 std::vector<ManualPlace> search_places() {
   const gchar *override_folder = g_getenv("QUILLON_MANUAL_DIR");
@@ -59,70 +48,21 @@ void set_help_title(Editor *editor, const std::string &text) {
   editor->file_shortname = editor->file_fullname->str;
 }
 
-gboolean on_help_decide_policy(WebKitWebView *view, WebKitPolicyDecision *decision,
-                               WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-
-  WebKitNavigationAction *action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest *request = webkit_navigation_action_get_request(action);
-  const gchar *uri = webkit_uri_request_get_uri(request);
-  const gchar *own = static_cast<const gchar *>(g_object_get_data(G_OBJECT(view), kOwnLoadKey));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own && g_strcmp0(own, uri) == 0) {
-    g_object_set_data(G_OBJECT(view), kOwnLoadKey, nullptr);
-    webkit_policy_decision_use(decision);
-    return TRUE;
-  }
-
-  // Everything else the view would load by itself is refused; what the user asked
-  // for (a link, a form) goes through the page search instead.
-  const WebKitNavigationType how = webkit_navigation_action_get_navigation_type(action);
-  webkit_policy_decision_ignore(decision);
-  if (uri && (how == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-              how == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
-              how == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED ||
-              type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION))
-    tab_help_link_clicked(G_OBJECT(view), uri);
-  return TRUE;
-}
-
-// The view's own context menu keeps only its copy and select entries: the others
-// (reload, back, open or download a link, inspect) would load pages around the
-// page search or reach the network.
-gboolean on_help_context_menu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
-                              WebKitHitTestResult *, gpointer) {
-  std::vector<WebKitContextMenuItem *> unwanted;
-  for (GList *node = webkit_context_menu_get_items(menu); node; node = node->next) {
-    WebKitContextMenuItem *item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
-    switch (webkit_context_menu_item_get_stock_action(item)) {
-      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
-      case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
-      case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
-        break;
-      default:
-        unwanted.push_back(item);
-    }
-  }
-  for (WebKitContextMenuItem *item : unwanted) webkit_context_menu_remove(menu, item);
-  return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: no menu at all
-}
-
-GtkWidget *help_view_new() {
-  // Scripting stays on for the editor's own questions to the page (see
-  // tab_help_copy), which run in a world of their own; the page itself has no
-  // scripts: the parser drops script elements, event handler attributes and
-  // "javascript:" links, and the content policy allows no script source either.
-  WebKitSettings *settings = webkit_settings_new_with_settings(
-      "enable-javascript", TRUE, "enable-javascript-markup", FALSE, "enable-html5-database",
-      FALSE, "enable-html5-local-storage", FALSE, "enable-developer-extras", FALSE,
-      "enable-page-cache", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
-  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                            "default-content-security-policy",
-                                            kHelpContentPolicy, nullptr));
-  g_object_unref(settings);
-  g_signal_connect(view, "context-menu", G_CALLBACK(on_help_context_menu), nullptr);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_help_decide_policy), nullptr);
-  return view;
+// The page of a help tab whose view module cannot be loaded: says so (and why) where
+// the page would be, so that the tab, its title and the session entry stay as usual.
+GtkWidget *help_unavailable_page(const std::string &reason) {
+  g_autofree gchar *text = g_strdup_printf(
+      _("The help page cannot be shown: the help viewer could not be loaded (%s)."),
+      reason.c_str());
+  printf("WARNING: %s\n", text);
+  GtkWidget *label = gtk_label_new(text);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_widget_set_valign(label, GTK_ALIGN_START);
+  for (auto set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_end,
+                          gtk_widget_set_margin_top})
+    set_margin(label, 12);
+  return label;
 }
 
 }  // namespace
@@ -150,6 +90,9 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
     printf("WARNING: %s\n", message);
     return;
   }
+  // Without the page viewer the tab shows why instead of a page.
+  const HelpViewInterface *viewer = editor->help_view ? help_view_module() : nullptr;
+  if (!viewer) return;
   gchar *contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path, &contents, &length, nullptr)) {
@@ -160,34 +103,16 @@ void tab_help_load_file(Editor *editor, const gchar *path) {
     printf("WARNING: %s\n", _("File size and loaded size not matching"));
 
   g_autofree gchar *uri = g_filename_to_uri(path, nullptr, nullptr);
-  WebKitWebView *view = WEBKIT_WEB_VIEW(editor->help_view);
-  g_object_set_data_full(G_OBJECT(view), kOwnLoadKey, g_strdup(uri), g_free);
-  g_object_set_data_full(G_OBJECT(view), kPageKey, g_strdup(path), g_free);
+  g_object_set_data_full(G_OBJECT(editor->help_view), kPageKey, g_strdup(path), g_free);
   GBytes *bytes = g_bytes_new_take(contents, length);
-  webkit_web_view_load_bytes(view, bytes, "text/html", nullptr, uri);
+  viewer->load_page(editor->help_view, bytes, uri);
   g_bytes_unref(bytes);
 }
 
 void tab_help_copy(Editor *editor) {
-  if (!editor || !editor->help_view || !WEBKIT_IS_WEB_VIEW(editor->help_view)) return;
-  // The view's copy command empties the clipboard when nothing is selected, and
-  // the view's own "can copy" answer is yes also then. So the page is asked for its
-  // selected text first, in the editor's own script world (page scripts cannot
-  // reach or replace what it calls), and the copy runs only when there is some.
-  // The request holds a reference on the view until the answer comes.
-  static const char kSelectionIsNotEmpty[] = "window.getSelection().toString().length > 0";
-  webkit_web_view_evaluate_javascript(
-      WEBKIT_WEB_VIEW(editor->help_view), kSelectionIsNotEmpty, -1, kHelpScriptWorld, nullptr,
-      nullptr,
-      [](GObject *source, GAsyncResult *result, gpointer) {
-        WebKitWebView *view = WEBKIT_WEB_VIEW(source);
-        JSCValue *answer = webkit_web_view_evaluate_javascript_finish(view, result, nullptr);
-        if (!answer) return;
-        const bool selected = jsc_value_is_boolean(answer) && jsc_value_to_boolean(answer);
-        g_object_unref(answer);
-        if (selected) webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
-      },
-      nullptr);
+  if (!editor || !editor->help_view) return;
+  // A help tab has a view only once the module is loaded.
+  if (const HelpViewInterface *viewer = help_view_module()) viewer->copy_selection(editor->help_view);
 }
 
 void tab_help_link_clicked(GObject *document, const gchar *target) {
@@ -219,12 +144,15 @@ gboolean tab_create_help(Editor *editor, GString *topic) {
   editor->untitled = 0;
   editor->label = gtk_label_new(editor->file_fullname->str);
 
-  editor->help_view = help_view_new();
-  editor->help_document = G_OBJECT(editor->help_view);
+  std::string reason;
+  const HelpViewInterface *viewer = help_view_module(&reason);
+  editor->help_view = viewer ? viewer->view_new(tab_help_link_clicked) : nullptr;
+  editor->help_document = editor->help_view ? G_OBJECT(editor->help_view) : nullptr;
   editor->help_scrolled_window = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(editor->help_scrolled_window),
                                  GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-  gtk_container_add(GTK_CONTAINER(editor->help_scrolled_window), editor->help_view);
+  gtk_container_add(GTK_CONTAINER(editor->help_scrolled_window),
+                    editor->help_view ? editor->help_view : help_unavailable_page(reason));
   tab_help_load_file(editor, path);
   gtk_widget_show_all(editor->help_scrolled_window);
   gtk_widget_show(editor->label);

@@ -11,11 +11,26 @@
 
 #include "plugin_protocol.h"
 
-// Finds the plug-ins and labels the menu; hides "_Plugins" when there are none.
-// Called once while the main window is built.
+// Finds the plug-ins with their types and labels the menu; hides "_Plugins" when
+// there are none.
 void plugin_setup_menu();
-// Fills the plug-in list from the plug-in folders (replacing what it held).
+// The same while the main window `window` is built, without waiting for the types:
+// the plug-ins are asked for them on a worker thread once the window has been drawn
+// (a plug-in run before then is asked by the run, once). Asking means starting each
+// plug-in, which would hold up the window's first showing.
+void plugin_setup_menu_at_start(GtkWidget *window);
+// Fills the plug-in list from the plug-in folders with their types (replacing what
+// it held).
 void plugin_discover_available();
+// The same without the types, which plugin_query_types_later or running the
+// plug-in asks for.
+void plugin_list_available();
+// Asks, on a worker thread, every plug-in of the list not yet asked for its type;
+// the answers are put in the list on the main loop, unless the list was made
+// again meanwhile. Does nothing while the questions of an earlier call are out.
+void plugin_query_types_later();
+// Whether the plug-in at `index` of the list has been given its type.
+bool plugin_has_type(size_t index);
 // Runs the plug-in with "-type" and reads its answer.
 PluginType plugin_discover_type(const gchar *path);
 // Labels and shows one menu entry per plug-in (the first 30), hides the rest.

@@ -180,7 +180,10 @@ struct LoadJob {
 // for meanwhile is forgotten once no load is left.
 void load_ended(Editor *editor) {
   TabIoQueue *queue = editor->io_queue;
-  if (--queue->loads == 0) queue->line_requested = false;
+  if (--queue->loads == 0) {
+    queue->line_requested = false;
+    gtk_scintilla_set_read_only(sci(editor), 0);
+  }
   tab_io_finished(editor);
 }
 
@@ -278,6 +281,7 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   // own; the line-number margin is fitted after.
   gtk_scintilla_set_undo_collection(scintilla, 0);
   background_lexing_stop(scintilla);
+  gtk_scintilla_set_read_only(scintilla, 0);
   gtk_scintilla_clear_all(scintilla);
   const gint events = gtk_scintilla_get_mod_event_mask(scintilla);
   gtk_scintilla_set_mod_event_mask(scintilla, 0);
@@ -292,6 +296,7 @@ void tab_file_read(GObject *source, GAsyncResult *result, gpointer data) {
   else
     g_free(job->buffer);
   job->buffer = nullptr;
+  gtk_scintilla_set_read_only(scintilla, 1);  // until no load of the tab is left
   gtk_scintilla_set_mod_event_mask(scintilla, events);
   gtk_scintilla_set_undo_collection(scintilla, 1);
   fit_line_number_margin(scintilla);
@@ -752,8 +757,12 @@ void close_saved_empty_Untitled() {
     try_close_page(first);
 }
 
+// The text is read-only from the moment a load is asked for until no load of the
+// tab is left: the load replaces the whole text, so whatever was typed or pasted
+// meanwhile would be thrown away after the tab had shown it as changed.
 void tab_load_file(Editor *editor) {
   ++io_queue_of(editor)->loads;
+  gtk_scintilla_set_read_only(sci(editor), 1);
   tab_io_run(editor, [editor] { tab_load_file_now(editor); });
 }
 

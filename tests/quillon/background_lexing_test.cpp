@@ -1,7 +1,10 @@
 // Colouring ahead on a thread: generated PHP documents above the size threshold come
 // out with exactly the styles, fold levels and line states of the component's own
 // colouring, also when they are edited while the thread still works, before, inside
-// and after the part already coloured; and the thread is stopped with its widget.
+// and after the part already coloured, and with the results' memory in blocks shared
+// by several pieces or holding one alone; the styles' blocks go back once the
+// component holds the styles, every block once the results are used up; and the
+// thread is stopped with its widget.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -127,6 +130,8 @@ class BackgroundLexing : public ::testing::Test {
     background_lexing_set_threshold(1 << 20);
     background_lexing_set_piece_size(1 << 20);
     background_lexing_set_ready_limit(gsize(16) << 20);
+    background_lexing_set_block_size(1 << 20);
+    background_lexing_set_block_limit(G_MAXUINT);
   }
 };
 
@@ -214,29 +219,45 @@ TEST_F(BackgroundLexing, ColoursAsTheComponentDoesWithEditsMeanwhile) {
     runs.emplace_back(&crlf, cases[i]);
     runs.back().second.name = "(CR LF line ends)";
   }
-  for (const auto &run : runs) {
-    const std::string &document = *run.first;
-    const Case &c = run.second;
-    SCOPED_TRACE(c.name);
-    GtkScintilla *ahead = php_widget(document);
-    GtkScintilla *plain = php_widget(document);
-    ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
-    background_lexing_text_in_place(ahead);
-    ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
-    const guint64 handed_before = background_lexing_lines_handed_over();
-    for (const Step &step : c.steps) {
-      apply(ahead, step);
-      apply(plain, step);
+  // Blocks of the default size hold many of these small pieces; blocks of a page are
+  // filled by a few pieces' styles, so that blocks are let go while later pieces are
+  // still in use, and a piece's values may not fit what is left of one.
+  for (const gsize block : {gsize(1) << 20, gsize(4096)}) {
+    for (const auto &run : runs) {
+      background_lexing_set_block_size(block);
+      const std::string &document = *run.first;
+      const Case &c = run.second;
+      SCOPED_TRACE(std::string(c.name) + (block < 1 << 20 ? " (blocks of a page)" : ""));
+      GtkScintilla *ahead = php_widget(document);
+      GtkScintilla *plain = php_widget(document);
+      ASSERT_TRUE(background_lexing_start(ahead, g_strndup(document.data(), document.size()), document.size()));
+      background_lexing_text_in_place(ahead);
+      ASSERT_TRUE(background_lexing_active(ahead)) << c.name;
+      const guint64 handed_before = background_lexing_lines_handed_over();
+      for (const Step &step : c.steps) {
+        apply(ahead, step);
+        apply(plain, step);
+        // Once every style has gone into the component, the styles' blocks are gone
+        // while the thread's per-line values are still to be used: in blocks of the
+        // default size these lines' values fill one block alone.
+        if (step.kind == Step::HAND_OVER && c.results_used && block == gsize(1) << 20 &&
+            background_lexing_active(ahead)) {
+          EXPECT_TRUE(suite_test::iterate_until([] { return background_lexing_blocks_mapped() == 1u; }, 3000))
+              << c.name << ": " << background_lexing_blocks_mapped() << " blocks mapped";
+        }
+      }
+      expect_same_colouring(ahead, plain, c.name);
+      // Its results used up or given up, the thread has been joined and their memory
+      // has gone back to the system.
+      EXPECT_FALSE(background_lexing_active(ahead)) << c.name;
+      EXPECT_EQ(background_lexing_blocks_mapped(), 0u) << c.name;
+      const guint64 handed = background_lexing_lines_handed_over() - handed_before;
+      if (c.results_used) {
+        EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
+      }
+      release(ahead);
+      release(plain);
     }
-    expect_same_colouring(ahead, plain, c.name);
-    // Its results used up or given up, the thread has been joined.
-    EXPECT_FALSE(background_lexing_active(ahead)) << c.name;
-    const guint64 handed = background_lexing_lines_handed_over() - handed_before;
-    if (c.results_used) {
-      EXPECT_GT(handed, guint64(gtk_scintilla_get_line_count(plain) / 3)) << c.name;
-    }
-    release(ahead);
-    release(plain);
   }
 }
 
@@ -261,6 +282,40 @@ TEST_F(BackgroundLexing, SmallTextsAndOtherLexersStayPlain) {
   EXPECT_FALSE(background_lexing_start(cxx, copy, big.size()));
   EXPECT_FALSE(background_lexing_active(cxx));
   release(cxx);
+}
+
+// Refused memory for its results ends the thread: with none for the first piece's
+// values or styles, or after a few pieces (the main thread letting blocks go
+// meanwhile), the component colours the rest as it would alone, and no block is left.
+TEST_F(BackgroundLexing, NoMemoryForTheResultsLeavesTheColouringToTheComponent) {
+  const std::string text = generated_document(160);
+  background_lexing_set_block_size(4096);
+  struct Limit {
+    guint blocks;
+    bool none_handed_over;
+  };
+  for (const Limit limit : {Limit{0, true}, Limit{1, true}, Limit{3, false}}) {
+    SCOPED_TRACE("at most " + std::to_string(limit.blocks) + " blocks");
+    background_lexing_set_block_limit(limit.blocks);
+    GtkScintilla *ahead = php_widget(text);
+    GtkScintilla *plain = php_widget(text);
+    ASSERT_TRUE(background_lexing_start(ahead, g_strndup(text.data(), text.size()), text.size()));
+    background_lexing_text_in_place(ahead);
+    const guint64 handed_before = background_lexing_lines_handed_over();
+    for (GtkScintilla *sci : {ahead, plain}) {
+      apply(sci, {Step::COLOUR, 0.02, "", 0});
+      apply(sci, {Step::HAND_OVER, 0, "", 0});
+      apply(sci, {Step::COLOUR, 1.0, "", 0});
+    }
+    expect_same_colouring(ahead, plain, "memory refused");
+    EXPECT_FALSE(background_lexing_active(ahead));
+    EXPECT_EQ(background_lexing_blocks_mapped(), 0u);
+    if (limit.none_handed_over) {
+      EXPECT_EQ(background_lexing_lines_handed_over(), handed_before);
+    }
+    release(ahead);
+    release(plain);
+  }
 }
 
 // The thread waits with results ready; the widget going away, a new text and a new

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor_test_fixture.h"
+#include "help_topic_fixture.h"
 
 namespace help_test {
 
@@ -30,15 +31,6 @@ inline bool shows_page(Editor *editor, const std::string &path) {
         return shown && uri == shown && !webkit_web_view_is_loading(view) && title && *title;
       },
       20000);
-}
-
-// A help tab for `topic` opened as the session reopens one; NULL when none opened.
-inline Editor *help_tab(const std::string &topic) {
-  GString *name = g_string_new(topic.c_str());
-  tab_create_new(KIND_HELP, name);
-  g_string_free(name, TRUE);
-  Editor *editor = main_window.current_editor;
-  return editor && editor->kind == KIND_HELP ? editor : nullptr;
 }
 
 // Asks the page's process whether it has a selection to copy: 1 yes, 0 no, -1 no

@@ -29,7 +29,7 @@ using namespace help_test;
 
 namespace {
 
-const std::string kManual = TEST_SOURCE_DIR "/manual";
+const std::string kManual = kFixtureManual;
 const std::string kReference = TEST_BINARY_DIR "/data/quillon/manual";
 
 std::string page_title(Editor *editor) {
@@ -41,17 +41,8 @@ std::string page_title(Editor *editor) {
 // view before it has been handled when this returns.
 bool round_trip(Editor *editor) { return page_can_copy(editor) >= 0; }
 
-class ManualBrowserTest : public EditorFolderTest {
+class ManualBrowserTest : public ManualFolderTest {
  protected:
-  void SetUp() override {
-    EditorFolderTest::SetUp();
-    g_setenv("QUILLON_MANUAL_DIR", kManual.c_str(), TRUE);
-  }
-  void TearDown() override {
-    g_unsetenv("QUILLON_MANUAL_DIR");
-    EditorFolderTest::TearDown();
-  }
-
   // Opens a PHP file holding `text`, selects `selected` in it and presses F1.
   Editor *help_for_selection(const std::string &text, const std::string &selected) {
     write_file(path("page.php"), text);

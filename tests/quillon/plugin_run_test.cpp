@@ -327,6 +327,92 @@ TEST_F(PluginTest, MenuListsTheFirstThirtyByName) {
   EXPECT_FALSE(gtk_widget_get_visible(main_window_plugins_menu()));
 }
 
+// At start the menu is labelled without asking the plug-ins anything; they are
+// asked once each after the window has been drawn, and one run before its answer
+// came is asked first.
+TEST_F(PluginTest, AtStartTypesAreAskedAfterTheWindowIsDrawn) {
+  const std::string asked = path("asked");
+  auto logging = [&](const std::string &name, const std::string &type, const std::string &body) {
+    const std::string file = user_folder + "/" + name;
+    write_file(file, "#!/bin/sh\nif [ \"$1\" = -type ]; then echo " + name + " >> '" + asked +
+                         "'; printf '%s' '" + type + "'; exit 0; fi\n" + body + "\n");
+    chmod(file.c_str(), 0755);
+  };
+  logging("a-selection", "SELECTION", "printf 'MESSAGE\\n[%s]' \"$1\"");
+  logging("b-name", "FNAME", "true");
+  logging("c-none", "NO-INPUT", "true");
+  untitled_with("pick this", 5, 9);
+  suite_test::drain_events();
+
+  plugin_setup_menu_at_start(main_window.window);
+  ASSERT_EQ(3u, plugin_list().size());
+  EXPECT_FALSE(file_exists(asked));
+  for (size_t i = 0; i < 3; i++) EXPECT_FALSE(plugin_has_type(i)) << i;
+  EXPECT_TRUE(gtk_widget_get_visible(main_window_plugins_menu()));
+  EXPECT_STREQ("b-name", gtk_menu_item_get_label(GTK_MENU_ITEM(main_window_plugin_item(1))));
+
+  // Run before the window was drawn again: asked first, given the selection.
+  run_plugin(nullptr, GINT_TO_POINTER(0));
+  ASSERT_EQ(1u, infos().size());
+  EXPECT_EQ("[this]", infos()[0].text);
+  EXPECT_TRUE(plugin_has_type(0));
+
+  gtk_widget_queue_draw(main_window.window);
+  ASSERT_TRUE(suite_test::iterate_until(
+      [] { return plugin_has_type(0) && plugin_has_type(1) && plugin_has_type(2); }));
+  const PluginType expected[] = {PLUGIN_TYPE_SELECTION, PLUGIN_TYPE_FNAME, PLUGIN_TYPE_NO_INPUT};
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(expected[i], plugin_list()[i].type) << i;
+  EXPECT_EQ("a-selection\nb-name\nc-none\n", read_file(asked));
+}
+
+// Plug-ins run while the worker is asking the types are still asked once each: one
+// the worker has answered (its answer not yet taken on the main loop) and one it is
+// asking right now take the worker's answer; one it has not reached is asked by the
+// run, and the worker leaves it out.
+TEST_F(PluginTest, RunWhileTypesAreAskedAsksEachOnce) {
+  const std::string asked = path("asked"), release = path("release");
+  auto logging = [&](const std::string &name, const std::string &type, bool held) {
+    // A held plug-in answers only once `release` exists (for at most 10 s).
+    const std::string hold =
+        held ? "n=0; while [ ! -e '" + release + "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done; "
+             : "";
+    const std::string file = user_folder + "/" + name;
+    write_file(file, "#!/bin/sh\nif [ \"$1\" = -type ]; then echo " + name + " >> '" + asked +
+                         "'; " + hold + "printf '%s' '" + type + "'; exit 0; fi\n" +
+                         "printf 'MESSAGE\\n" + name + "[%s]' \"$1\"\n");
+    chmod(file.c_str(), 0755);
+  };
+  logging("a-selection", "SELECTION", false);
+  logging("b-selection", "SELECTION", true);
+  logging("c-selection", "SELECTION", false);
+  untitled_with("pick this", 5, 9);
+  suite_test::drain_events();
+
+  plugin_setup_menu_at_start(main_window.window);
+  plugin_query_types_later();
+  // The main loop does not run while the worker asks, so no answer is taken yet.
+  ASSERT_TRUE(suite_test::poll_until([&] { return read_file(asked) == "a-selection\nb-selection\n"; }))
+      << read_file(asked);
+  for (size_t i = 0; i < 3; i++) EXPECT_FALSE(plugin_has_type(i)) << i;
+
+  run_plugin(nullptr, GINT_TO_POINTER(0));  // answered by the worker
+  run_plugin(nullptr, GINT_TO_POINTER(2));  // not reached by the worker
+  write_file(release, "");
+  run_plugin(nullptr, GINT_TO_POINTER(1));  // being asked by the worker
+  const auto shown = infos();
+  ASSERT_EQ(3u, shown.size());
+  EXPECT_EQ("a-selection[this]", shown[0].text);
+  EXPECT_EQ("c-selection[this]", shown[1].text);
+  EXPECT_EQ("b-selection[this]", shown[2].text);
+
+  // Once the worker's answers are taken, nobody asked anything twice.
+  ASSERT_TRUE(suite_test::iterate_until(
+      [] { return plugin_has_type(0) && plugin_has_type(1) && plugin_has_type(2); }));
+  suite_test::drain_events();
+  EXPECT_EQ("a-selection\nb-selection\nc-selection\n", read_file(asked));
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(PLUGIN_TYPE_SELECTION, plugin_list()[i].type) << i;
+}
+
 TEST_F(PluginTest, NoTabOrNoPluginDoesNothing) {
   plugin("writer", "NO-INPUT", "printf ran > '" + path("ran") + "'; printf 'INSERT\\nx'");
   plugin_setup_menu();

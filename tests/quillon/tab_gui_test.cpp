@@ -523,6 +523,29 @@ TEST_F(TabTest, SavesWaitForTheLoadAndForEachOther) {
   EXPECT_TRUE(asked.empty());
 }
 
+// While its file loads, a tab's text refuses changes: the load replaces the whole
+// text, so a key typed meanwhile would first mark the tab as changed and then be
+// thrown away. Once loaded the tab takes typing again.
+TEST_F(TabTest, TypingWhileTheFileLoadsChangesNothing) {
+  const std::string content = "line\n" + std::string(512 * 1024, 'c') + "\nend\n";
+  write_file(path("big.txt"), content);
+  switch_to_file_or_open(path("big.txt").c_str(), 0);
+  Editor *editor = main_window.current_editor;
+  ASSERT_GT(editor->io_pending, 0);
+  GtkScintilla *scintilla = GTK_SCINTILLA(editor->scintilla);
+  gtk_scintilla_add_text(scintilla, 1, "k");
+  EXPECT_EQ(gtk_scintilla_get_length(scintilla), 0);
+  EXPECT_EQ(title(), "big.txt - Quillon");
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(text_of(editor) == content) << text_of(editor).size() << " bytes";
+  EXPECT_EQ(editor->saved, 1);
+  EXPECT_EQ(title(), "big.txt - Quillon");
+
+  gtk_scintilla_add_text(scintilla, 1, "k");
+  EXPECT_EQ(text_of(editor), "k" + content);
+  EXPECT_EQ(title(), "big.txt (amended) - Quillon");
+}
+
 // A tab whose file could not be read holds none of it: Save and Save All leave
 // the file alone (with an error) until the user changes the text.
 TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {

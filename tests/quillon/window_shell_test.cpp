@@ -10,6 +10,11 @@
 
 #include "editor_test_fixture.h"
 #include "key_events.h"
+#include "test_files.h"
+
+// Last: the X headers' macros would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -149,6 +154,47 @@ TEST_F(WindowShell, TitleFollowsTheCurrentTab) {
   on_close1_activate(nullptr, nullptr);
   EXPECT_EQ(nullptr, main_window.current_editor);
   EXPECT_EQ("Quillon", title());
+}
+
+// The window's title as another client of the X server reads it.
+std::string title_on_server(Display *display, Window window) {
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, name, 0, 4096, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    text.assign(reinterpret_cast<char *>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+// The first change to a tab shows as "(amended)" to the window manager as soon as it
+// has been handled, not only once the window next has work for the X server: the
+// title is read from a second connection while this one's main loop does not run.
+TEST_F(WindowShell, AmendedTitleReachesTheServerAtOnce) {
+  GdkWindow *window = gtk_widget_get_window(main_window.window);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(GDK_IS_X11_WINDOW(window));
+  const Window xid = GDK_WINDOW_XID(window);
+  Display *other = XOpenDisplay(gdk_display_get_name(gtk_widget_get_display(main_window.window)));
+  ASSERT_NE(nullptr, other);
+
+  Editor *untitled = new_untitled_tab();
+  ASSERT_NE(nullptr, untitled);
+  ASSERT_TRUE(suite_test::poll_until([&] { return title_on_server(other, xid) == "Untitled - Quillon"; }, 5000, 5))
+      << title_on_server(other, xid);
+  gtk_scintilla_insert_text(sci(untitled), 0, "x");
+  ASSERT_EQ("Untitled (amended) - Quillon", title());
+  EXPECT_TRUE(
+      suite_test::poll_until([&] { return title_on_server(other, xid) == "Untitled (amended) - Quillon"; }, 2000, 5))
+      << title_on_server(other, xid);
+  XCloseDisplay(other);
 }
 
 TEST_F(WindowShell, CurrentTabFollowsTheNotebook) {
