@@ -167,7 +167,11 @@ std::string data_file(const char *name) {
 
 }  // namespace
 
-void tinto_set_progress_quiet_time(gint64 usec) { quiet_time = usec; }
+gint64 tinto_set_progress_quiet_time(gint64 usec) {
+  const gint64 before = quiet_time;
+  quiet_time = usec;
+  return before;
+}
 
 void tinto_begin_compound_operation() {
   quiet_until = g_get_monotonic_time() + quiet_time;

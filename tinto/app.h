@@ -158,7 +158,7 @@ bool tinto_progress_due(double fraction);
 // How long after it began (tinto_busy_begin) an operation shows no progress report:
 // a twentieth of a second, so that one that ends sooner shows only its result. Tests
 // that look at the progress of operations on small pictures set 0.
-void tinto_set_progress_quiet_time(gint64 usec);
+gint64 tinto_set_progress_quiet_time(gint64 usec);  // answers the time it replaces
 // An operation made of other operations (a cocktail of filters) begins its quiet time
 // here; until tinto_end_compound_operation, the operations it runs keep that quiet
 // time instead of beginning their own, so that its progress is shown as for any one

@@ -1216,7 +1216,10 @@ TEST_F(Window, AShortOperationShowsOnlyItsResult) {
   const gulong pushed = g_signal_connect(
       appbar, "text-pushed",
       G_CALLBACK(+[](GtkStatusbar *, guint, gchar *text, gpointer) { statuses_pushed.push_back(text); }), nullptr);
+  // However slow the machine, the filter ends within the quiet time.
+  const gint64 quiet = tinto_set_progress_quiet_time(60 * G_USEC_PER_SEC);
   filter_exec(nullptr, "Caricature");  // reports 0.5, 0.75 and 1.0 on the way
+  tinto_set_progress_quiet_time(quiet);
   g_signal_handler_disconnect(progress_bar, meter);
   g_signal_handler_disconnect(appbar, pushed);
   EXPECT_EQ(meter_changes, 0);
@@ -1237,9 +1240,10 @@ TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   during.crop_y = oy + 20;
   GdkPixbuf *before = get_pbuf();
   gulong handler = g_signal_connect(progress_bar, "notify::fraction", G_CALLBACK(on_meter), nullptr);
-  tinto_set_progress_quiet_time(0);  // the small picture's filter shows its progress at once
+  // The small picture's filter shows its progress at once.
+  const gint64 quiet = tinto_set_progress_quiet_time(0);
   filter_exec(nullptr, "Caricature");
-  tinto_set_progress_quiet_time(G_USEC_PER_SEC / 20);
+  tinto_set_progress_quiet_time(quiet);
   g_signal_handler_disconnect(progress_bar, handler);
   ASSERT_TRUE(during.ran);
 
