@@ -84,13 +84,22 @@ GdkRectangle monitor_geometry() {
 // operation, take the time. A report is shown at most 20 times a second, and after
 // one that took long (a frame of a large picture) the pause before the next is five
 // times as long as it took (at most a second), so that showing progress costs a
-// small share of the time. A step's last report (fraction 1.0) is always shown.
+// small share of the time. A step's last report (fraction 1.0) is always shown, but for
+// the quiet time below.
 constexpr gint64 kProgressInterval = G_USEC_PER_SEC / 20;
 constexpr gint64 kProgressLongestPause = G_USEC_PER_SEC;
 gint64 next_progress_due = 0;  // reports before this time are dropped
+// An operation shows no progress in its first twentieth of a second (quiet_time): one
+// that ends sooner shows its result at once, which would draw over the progress, and
+// leaves the menus and the status bar as they are (see tinto_busy_begin).
+gint64 quiet_until = 0;
+gint64 quiet_time = kProgressInterval;
+bool in_compound_operation = false;  // see tinto_begin_compound_operation
 gint64 frame_started = 0;      // when the report that began the current frame came
 
-bool progress_due_at(gint64 now, double fraction) { return fraction >= 1.0 || now >= next_progress_due; }
+bool progress_due_at(gint64 now, double fraction) {
+  return now >= quiet_until && (fraction >= 1.0 || now >= next_progress_due);
+}
 
 void schedule_next_progress(gint64 started) {
   const gint64 end = g_get_monotonic_time();
@@ -157,6 +166,27 @@ std::string data_file(const char *name) {
 }
 
 }  // namespace
+
+gint64 tinto_set_progress_quiet_time(gint64 usec) {
+  const gint64 before = quiet_time;
+  quiet_time = usec;
+  return before;
+}
+
+void tinto_begin_compound_operation() {
+  quiet_until = g_get_monotonic_time() + quiet_time;
+  in_compound_operation = true;
+}
+
+void tinto_end_compound_operation() { in_compound_operation = false; }
+
+bool tinto_progress_due(double fraction) { return progress_due_at(g_get_monotonic_time(), fraction); }
+
+void tinto_show_progress_report(double fraction) {
+  const gint64 start = g_get_monotonic_time();
+  show_progress(nullptr, fraction);
+  schedule_next_progress(start);
+}
 
 GdkPixbuf *tinto_icon() {
   std::string path = data_file("tinto.png");
@@ -269,6 +299,7 @@ void put_string_to_appbar(const char *text) {
 }
 
 void tinto_busy_begin(const char *status) {
+  if (!in_compound_operation) quiet_until = g_get_monotonic_time() + quiet_time;
   busy_state.pending = true;
   busy_state.shown = false;
   busy_state.status = status ? status : "";

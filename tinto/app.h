@@ -145,6 +145,29 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts);
 // pixels a whole new copy would have, and draws them again (tinto_view_changed).
 // False, with nothing done, when the view is not a zoomed copy of the picture.
 bool tinto_view_mend(const GdkRectangle *parts, size_t n_parts);
+// From tinto_hold_view_changes on, tinto_view_changed keeps the parts it would paint
+// straight onto the window; tinto_release_view_changes then paints them straight, or
+// queues them for the next frame. A result that is only a step on the way (a
+// cocktail's filter) is painted straight only when it turns out to be a progress
+// report that is shown, which is known once the step has ended.
+void tinto_hold_view_changes();
+void tinto_release_view_changes(bool paint_straight);
+// Whether a progress report at `fraction` would be shown now: none in the running
+// operation's quiet time, then at most 20 a second, and a step's last (1.0) always.
+bool tinto_progress_due(double fraction);
+// How long after it began (tinto_busy_begin) an operation shows no progress report:
+// a twentieth of a second, so that one that ends sooner shows only its result. Tests
+// that look at the progress of operations on small pictures set 0.
+gint64 tinto_set_progress_quiet_time(gint64 usec);  // answers the time it replaces
+// An operation made of other operations (a cocktail of filters) begins its quiet time
+// here; until tinto_end_compound_operation, the operations it runs keep that quiet
+// time instead of beginning their own, so that its progress is shown as for any one
+// operation, however short each of its steps.
+void tinto_begin_compound_operation();
+void tinto_end_compound_operation();
+// Shows the meter at `fraction` and runs pending events as a report that is shown:
+// the next one is due only after the pause that follows every shown report.
+void tinto_show_progress_report(double fraction);
 // When set, told of every region of the drawing area (its own coordinates) painted
 // straight onto the window instead of being queued for the next frame (tests).
 void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *painted));

@@ -359,6 +359,9 @@ GdkRectangle picture_cover(int aw, int ah) {
 cairo_surface_t *window_surface = nullptr;
 GdkWindow *window_surface_of = nullptr;
 void (*painted_now_hook)(const cairo_region_t *) = nullptr;
+// See tinto_hold_view_changes: whether held, and the parts of the drawing area held.
+bool view_changes_held = false;
+std::vector<GdkRectangle> held_parts;
 
 void drop_window_surface(GtkWidget *, gpointer) {
   if (!window_surface) return;
@@ -403,6 +406,26 @@ cairo_t *direct_context() {
   return cr;
 }
 
+// What is waiting for the next frame inside `painted` (the drawing area's own
+// coordinates), just painted straight onto the window with the current picture, is
+// left out of that frame: it would paint the very same pixels again. An operation's
+// last progress report queues its whole screen just before its result is painted.
+void take_painted_from_update_area(const cairo_region_t *painted) {
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = win ? gdk_window_get_update_area(win) : nullptr;
+  if (!pending) return;
+  cairo_region_t *done = cairo_region_copy(painted);
+  if (!gtk_widget_get_has_window(drawing_area)) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(drawing_area, &a);
+    cairo_region_translate(done, a.x, a.y);
+  }
+  cairo_region_subtract(pending, done);
+  if (!cairo_region_is_empty(pending)) gdk_window_invalidate_region(win, pending, TRUE);
+  cairo_region_destroy(done);
+  cairo_region_destroy(pending);
+}
+
 // Paints the parts `parts` of the drawing area (its own coordinates) inside the
 // picture's place straight onto the window, and queues the rest for the next frame.
 void paint_now(const std::vector<GdkRectangle> &parts) {
@@ -429,6 +452,7 @@ void paint_now(const std::vector<GdkRectangle> &parts) {
     cairo_surface_flush(window_surface);
     gdk_display_flush(gdk_window_get_display(window_surface_of));
     if (painted_now_hook) painted_now_hook(inside);
+    take_painted_from_update_area(inside);
   }
   cairo_region_destroy(inside);
   if (cr) cairo_destroy(cr);
@@ -437,6 +461,23 @@ void paint_now(const std::vector<GdkRectangle> &parts) {
 }  // namespace
 
 void tinto_set_painted_now_hook(void (*hook)(const cairo_region_t *)) { painted_now_hook = hook; }
+
+void tinto_hold_view_changes() {
+  view_changes_held = true;
+  held_parts.clear();
+}
+
+void tinto_release_view_changes(bool paint_straight) {
+  view_changes_held = false;
+  std::vector<GdkRectangle> parts;
+  parts.swap(held_parts);
+  if (parts.empty() || !drawing_area) return;
+  if (paint_straight) {
+    paint_now(parts);
+    return;
+  }
+  for (const GdkRectangle &r : parts) gtk_widget_queue_draw_area(drawing_area, r.x, r.y, r.width, r.height);
+}
 
 void tinto_clip_window_to_screen(GtkWidget *toplevel) {
   GdkWindow *win = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
@@ -490,6 +531,10 @@ void tinto_view_changed(const GdkRectangle *parts, size_t n_parts) {
         GdkRectangle changed = {shown.x - 1, shown.y - 1, shown.width + 2, shown.height + 2};
         if (gdk_rectangle_intersect(&changed, &on_screen, &changed)) to_paint.push_back(changed);
       }
+  if (view_changes_held) {
+    held_parts.insert(held_parts.end(), to_paint.begin(), to_paint.end());
+    return;
+  }
   paint_now(to_paint);
 }
 

@@ -2,6 +2,7 @@
 // the screen is redrawn for them, and one stop request ends a whole operation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "dialogs.h"
 #include "filters.h"
 #include "gui_test_util.h"
+#include "key_events.h"
 #include "paint_cocktails.h"
 #include "paint_fixtures.h"
 #include "window_fixtures.h"
@@ -114,6 +116,49 @@ TEST_F(Progress, OneEscapeStopsAWholeCocktail) {
   EXPECT_EQ(break_execution, 0) << "the request is used up";
   EXPECT_STREQ(appbar_text(), "Flora: DONE");
   EXPECT_EQ(get_image_info()->busy, 0);
+}
+
+// Each filter of the cocktail is made to take 30 ms (its status "...: DONE" comes at
+// its end); Escape is pressed as the second one ends.
+std::vector<std::string> steps_done;
+std::vector<double> meter_shown;
+gint64 step_began = 0;
+void slow_step(GtkStatusbar *, guint, gchar *text, gpointer) {
+  if (!g_str_has_suffix(text, ": DONE") || g_str_has_prefix(text, "Becky")) return;
+  while (g_get_monotonic_time() < step_began + 30000) g_usleep(1000);
+  step_began = g_get_monotonic_time();
+  steps_done.push_back(text);
+  if (steps_done.size() == 2) suite_test::queue_key(app, GDK_KEY_Escape);  // read when the main loop turns
+}
+void note_meter(GObject *bar, GParamSpec *, gpointer) {
+  meter_shown.push_back(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)));
+}
+
+// A cocktail is one operation: its steps are progress reports, shown at most 20 times
+// a second from a twentieth of a second after it began, however short each step is;
+// whether a step is shown is known only once it has ended. A stop pressed during a
+// step is read when the step is shown, and no filter starts after it.
+TEST_F(Progress, ACocktailShowsItsStepsAsProgressAndStopsAtTheStepAStopCameIn) {
+  Picture pb = noisy(120, 90);
+  load_picture(pb.get(), "progress-cocktail-steps.png");
+  // The pause after any report shown before is over.
+  ASSERT_TRUE(suite_test::iterate_until([] { return tinto_progress_due(0.5); }, 3000));
+  break_execution = 0;
+  steps_done.clear();
+  meter_shown.clear();
+  const gulong pushed = g_signal_connect(appbar, "text-pushed", G_CALLBACK(slow_step), nullptr);
+  const gulong meter = g_signal_connect(progress_bar, "notify::fraction", G_CALLBACK(note_meter), nullptr);
+  step_began = g_get_monotonic_time();
+  bat_exec(nullptr, "Becky");  // Impulse 0.5, Monotonic 0.7, Autumn Leaves 0.9, Pow-Contrast-On 1.0
+  g_signal_handler_disconnect(appbar, pushed);
+  g_signal_handler_disconnect(progress_bar, meter);
+  // The second step ends 60 ms into the cocktail: its report is due.
+  const bool second_shown = std::find(meter_shown.begin(), meter_shown.end(), 0.7) != meter_shown.end();
+  EXPECT_TRUE(second_shown) << "the meter shows the second step";
+  EXPECT_EQ(steps_done, (std::vector<std::string>{"Impulse: DONE", "Monotonic: DONE"}))
+      << "the cocktail stops after the step the stop came in";
+  EXPECT_EQ(break_execution, 0) << "the request is used up";
+  EXPECT_STREQ(appbar_text(), "Becky: DONE");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "geometry_exec.h"
 #include "gui_test_util.h"
 #include "menus.h"
+#include "paint_cocktails.h"
 #include "paint_fixtures.h"
 #include "tone.h"
 #include "window_fixtures.h"
@@ -1202,6 +1203,31 @@ void on_meter(GObject *bar, GParamSpec *, gpointer) {
     g_idle_add(try_to_replace_the_picture, nullptr);
 }
 
+// An operation that ends within a twentieth of a second shows no progress: the meter
+// stays empty, the menus and the status bar show no running state before the result.
+int meter_changes = 0;
+std::vector<std::string> statuses_pushed;
+TEST_F(Window, AShortOperationShowsOnlyItsResult) {
+  load(solid_picture("short.png", 80, 60, 10, 20, 30));
+  meter_changes = 0;
+  statuses_pushed.clear();
+  const gulong meter = g_signal_connect(progress_bar, "notify::fraction",
+                                        G_CALLBACK(+[](GObject *, GParamSpec *, gpointer) { meter_changes++; }), nullptr);
+  const gulong pushed = g_signal_connect(
+      appbar, "text-pushed",
+      G_CALLBACK(+[](GtkStatusbar *, guint, gchar *text, gpointer) { statuses_pushed.push_back(text); }), nullptr);
+  // However slow the machine, the filter ends within the quiet time.
+  const gint64 quiet = tinto_set_progress_quiet_time(60 * G_USEC_PER_SEC);
+  filter_exec(nullptr, "Caricature");  // reports 0.5, 0.75 and 1.0 on the way
+  tinto_set_progress_quiet_time(quiet);
+  g_signal_handler_disconnect(progress_bar, meter);
+  g_signal_handler_disconnect(appbar, pushed);
+  EXPECT_EQ(meter_changes, 0);
+  EXPECT_EQ(statuses_pushed, std::vector<std::string>{"Caricature: DONE"});
+  EXPECT_TRUE(sensitive("filter"));
+  EXPECT_NE(pixel(get_pbuf(), 5, 5), (std::array<int, 3>{10, 20, 30})) << "the filter ran";
+}
+
 TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   std::string path = solid_picture("running.png", 80, 60, 10, 20, 30);
   during.other_file = solid_picture("running-other.png", 30, 30, 200, 200, 200);
@@ -1214,7 +1240,10 @@ TEST_F(Window, ARunningFilterKeepsItsPictureAndTheMenusInTheRunningState) {
   during.crop_y = oy + 20;
   GdkPixbuf *before = get_pbuf();
   gulong handler = g_signal_connect(progress_bar, "notify::fraction", G_CALLBACK(on_meter), nullptr);
+  // The small picture's filter shows its progress at once.
+  const gint64 quiet = tinto_set_progress_quiet_time(0);
   filter_exec(nullptr, "Caricature");
+  tinto_set_progress_quiet_time(quiet);
   g_signal_handler_disconnect(progress_bar, handler);
   ASSERT_TRUE(during.ran);
 
@@ -1294,27 +1323,143 @@ bool nothing_to_draw() {
   return false;
 }
 
-TEST_F(Window, AFilterOnASelectedAreaRedrawsOnlyThatArea) {
-  load(solid_picture("area-redraw.png", 200, 150, 100, 100, 100));
+// A filter, and each filter of a cocktail, draws its result on a selected area only
+// (the meter after a cocktail's step draws nothing of the picture again).
+TEST_F(Window, AnOperationOnASelectedAreaRedrawsOnlyThatArea) {
+  const struct {
+    const char *name;
+    void (*run)();
+  } cases[] = {
+      {"Reverse", [] { filter_exec(nullptr, "Reverse"); }},
+      {"Becky", [] { bat_exec(nullptr, "Becky"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    load(solid_picture("area-redraw.png", 200, 150, 100, 100, 100));
+    const int ox = mii()->offset_x, oy = mii()->offset_y;
+    band(ox + 40, oy + 30, ox + 120, oy + 90);
+    Area a{};
+    ASSERT_TRUE(clip(&a));
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
+    cairo_region_t *queued = queued_by(c.run);
+    ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is queued for drawing";
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(queued, &e);
+    cairo_region_destroy(queued);
+    // A pixel around the area for the selection band on its edge.
+    EXPECT_GE(e.x, ox + a.x - 1);
+    EXPECT_GE(e.y, oy + a.y - 1);
+    EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
+    EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
+    EXPECT_EQ(std::string(appbar_text()), std::string(c.name) + ": DONE");
+    EXPECT_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress_bar)), 0.0);
+    suite_test::drain_events();
+    Painted painted;
+    const int changed = pixel(get_pbuf(), a.x + 5, a.y + 5)[0];
+    EXPECT_NE(changed, 100) << "the area changed";
+    EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), changed);
+    EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+  }
+}
+
+// Once every frame is drawn, the w x h part of the screen at (x, y) of the drawing
+// area, read back from the X server; null when nothing was left to draw in time.
+GdkPixbuf *drawn_screen(int x, int y, int w, int h) {
+  if (!suite_test::iterate_until(nothing_to_draw, 3000)) return nullptr;
+  gdk_display_sync(gdk_display_get_default());
+  int ax = 0, ay = 0;
+  area_screen_origin(&ax, &ay);
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ax + x, ay + y, w, h);
+}
+
+// A drawing of the picture still queued when the result is painted straight onto the
+// window (an operation's last progress report queues one) is not painted again by
+// the next frame; the screen shows the result all the same.
+TEST_F(Window, TheResultPaintedStraightTakesTheQueuedDrawingOfThePicture) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, 40}; };
+  load(write_picture("queued-then-painted.png", 240, 160, colour));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
   const int ox = mii()->offset_x, oy = mii()->offset_y;
-  band(ox + 40, oy + 30, ox + 120, oy + 90);
-  Area a{};
-  ASSERT_TRUE(clip(&a));
-  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000)) << "the band is drawn";
-  cairo_region_t *queued = queued_by([] { filter_exec(nullptr, "Reverse"); });
-  ASSERT_FALSE(cairo_region_is_empty(queued)) << "the result is queued for drawing";
-  cairo_rectangle_int_t e;
-  cairo_region_get_extents(queued, &e);
-  cairo_region_destroy(queued);
-  // A pixel around the area for the selection band on its edge.
-  EXPECT_GE(e.x, ox + a.x - 1);
-  EXPECT_GE(e.y, oy + a.y - 1);
-  EXPECT_LE(e.x + e.width, ox + a.x + a.w + 1);
-  EXPECT_LE(e.y + e.height, oy + a.y + a.h + 1);
-  suite_test::drain_events();
-  Painted painted;
-  EXPECT_EQ(painted.red(ox + a.x + 5, oy + a.y + 5), 155);
-  EXPECT_EQ(painted.red(ox + 5, oy + 5), 100);
+  tinto_view_shown();
+  filter_exec(nullptr, "Reverse");
+  GdkWindow *win = gtk_widget_get_window(drawing_area);
+  cairo_region_t *pending = gdk_window_get_update_area(win);
+  const cairo_rectangle_int_t place = {ox, oy, 240, 160};
+  if (pending) {
+    EXPECT_EQ(cairo_region_contains_rectangle(pending, &place), CAIRO_REGION_OVERLAP_OUT)
+        << "nothing of the picture's place is left for the frame";
+    gdk_window_invalidate_region(win, pending, TRUE);
+    cairo_region_destroy(pending);
+  }
+  GdkPixbuf *screen = drawn_screen(ox, oy, 240, 160);
+  ASSERT_NE(screen, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < 160; y++)
+    for (int x = 0; x < 240; x++) {
+      const std::array<int, 3> c = colour(x, y);
+      if (pixel(screen, x, y) != std::array<int, 3>{255 - c[0], 255 - c[1], 255 - c[2]}) wrong++;
+    }
+  EXPECT_EQ(wrong, 0) << "the screen shows the reversed picture";
+  g_object_unref(screen);
+}
+
+// A cocktail's steps are progress: within a twentieth of a second of the last report
+// shown, a step's result is left for the next frame instead of being painted straight,
+// and the last step's always is. The screen ends showing the result either way.
+int straight_paints = 0;
+TEST_F(Window, ACocktailPaintsStraightOnlyTheStepsDueAndEndsShowingTheResult) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, (x * y) % 256}; };
+  load(write_picture("cocktail-steps.png", 240, 160, colour));
+  ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+  const int ox = mii()->offset_x, oy = mii()->offset_y;
+  straight_paints = 0;
+  tinto_set_painted_now_hook([](const cairo_region_t *) { straight_paints++; });
+  tinto_show_progress_report(0.1);  // the next report is due only a while later
+  bat_exec(nullptr, "Becky");
+  tinto_set_painted_now_hook(nullptr);
+  EXPECT_GE(straight_paints, 1) << "the last step is painted straight";
+  EXPECT_LT(straight_paints, 4) << "not every one of the four steps";
+  EXPECT_STREQ(appbar_text(), "Becky: DONE");
+  GdkPixbuf *screen = drawn_screen(ox, oy, 240, 160);
+  ASSERT_NE(screen, nullptr);
+  int wrong = 0, changed = 0;
+  for (int y = 0; y < 160; y++)
+    for (int x = 0; x < 240; x++) {
+      if (pixel(screen, x, y) != pixel(get_pbuf(), x, y)) wrong++;
+      if (pixel(get_pbuf(), x, y) != colour(x, y)) changed++;
+    }
+  EXPECT_EQ(wrong, 0) << "the screen shows the cocktail's result";
+  EXPECT_GT(changed, 0);
+  g_object_unref(screen);
+}
+
+// At any zoom, once the cocktail is done the screen shows the view of its result:
+// each filter works at 100% and the zoom comes back after it.
+TEST_F(Window, ACocktailEndsShowingItsResultAtEveryZoom) {
+  auto colour = [](int x, int y) { return std::array<int, 3>{(x * 5 + y) % 256, (x + 3 * y) % 256, (x * y) % 256}; };
+  for (const char *zoom : {"50%", "100%", "200%"}) {
+    SCOPED_TRACE(zoom);
+    load(write_picture("cocktail-zoom.png", 240, 160, colour));
+    zoom_to(zoom);
+    ASSERT_TRUE(suite_test::iterate_until(nothing_to_draw, 3000));
+    bat_exec(nullptr, "Becky");
+    settle();
+    const int w = mii()->width, h = mii()->height;
+    ASSERT_EQ(gdk_pixbuf_get_width(mii()->view_pbuf), w);
+    GdkPixbuf *screen = drawn_screen(mii()->offset_x, mii()->offset_y, w, h);
+    ASSERT_NE(screen, nullptr);
+    int wrong = 0, changed = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (pixel(screen, x, y) != pixel(mii()->view_pbuf, x, y)) wrong++;
+    for (int y = 0; y < 160; y++)
+      for (int x = 0; x < 240; x++)
+        if (pixel(get_pbuf(), x, y) != colour(x, y)) changed++;
+    EXPECT_EQ(wrong, 0) << "the screen shows the view of the cocktail's result";
+    EXPECT_GT(changed, 0);
+    EXPECT_STREQ(appbar_text(), "Becky: DONE");
+    g_object_unref(screen);
+  }
 }
 
 // The result of an operation is sent straight onto the window: the screen, read back
