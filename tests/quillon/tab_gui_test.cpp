@@ -567,6 +567,22 @@ TEST_F(LoadingTabTest, SaveAskedAfterKeysTypedDuringTheLoadWritesThem) {
   EXPECT_EQ(title(), "big.txt - Quillon");
 }
 
+// A held key whose handling closes the tab: the keys after it are dropped with the
+// tab instead of being handed to its destroyed widget and freed record.
+TEST_F(LoadingTabTest, HeldKeysStopAtATabClosedByOneOfThem) {
+  GtkWidget *keys = GTK_WIDGET(GTK_SCINTILLA(editor->scintilla)->scintilla);
+  auto close_on_q = +[](GtkWidget *, GdkEventKey *event, gpointer data) -> gboolean {
+    if (event->keyval != GDK_KEY_q) return FALSE;
+    close_page(static_cast<Editor *>(data));
+    return TRUE;
+  };
+  g_signal_connect(keys, "key-press-event", G_CALLBACK(close_on_q), editor);
+  for (guint keyval : {GDK_KEY_q, GDK_KEY_k}) EXPECT_TRUE(suite_test::send_key(keys, keyval));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tab_count(), 0u);
+  EXPECT_TRUE(read_file(path("big.txt")) == content);
+}
+
 // A tab whose file could not be read holds none of it: Save and Save All leave
 // the file alone (with an error) until the user changes the text.
 TEST_F(TabTest, TabWhoseLoadFailedIsNotSavedOverTheFile) {
