@@ -178,21 +178,18 @@ struct LoadJob {
   bool cancelled() const { return g_cancellable_is_cancelled(cancellable); }
 };
 
-// Hands keys held during a load to the tab's widget, in order. A key's handlers
-// may run a nested main loop in which the tab is closed: the widget is kept alive
-// for the remaining keys, which are then dropped with the closed tab. Returns
-// whether the tab is still open.
-bool deliver_held_keys(Editor *editor, std::vector<GdkEvent *> &held) {
-  GtkWidget *widget = editor->scintilla;
-  GtkWidget *keys = GTK_WIDGET(g_object_ref(sci(editor)->scintilla));
-  bool open = true;
+// Hands keys held during a load to the tab's editing widget, in order. A key's
+// handlers may run a nested main loop in which the tab is closed: the keys after it
+// are then dropped with the tab. `page` is the tab's widget, kept alive by the
+// caller. Returns whether the tab is still open.
+bool deliver_held_keys(Editor *editor, GtkWidget *page, std::vector<GdkEvent *> &held) {
+  bool open = editor_find_from_scintilla(page) == editor;
   for (GdkEvent *event : held) {
-    if (open) gtk_widget_event(keys, event);
+    if (open) gtk_widget_event(GTK_WIDGET(GTK_SCINTILLA(page)->scintilla), event);
     gdk_event_free(event);
-    open = open && editor_find_from_scintilla(widget) == editor;
+    open = open && editor_find_from_scintilla(page) == editor;
   }
   held.clear();
-  g_object_unref(keys);
   return open;
 }
 
@@ -211,19 +208,14 @@ void load_ended(Editor *editor) {
     gtk_scintilla_set_read_only(sci(editor), 0);
     held.swap(queue->held_keys);
   }
-  if (!editor->load_failed && !deliver_held_keys(editor, held)) return;
-  // The widget is kept for the keys: the operation started next cannot close the
-  // tab, but the keys go to the widget, not to the record.
-  GtkWidget *widget = editor->scintilla;
-  g_object_ref(widget);
-  tab_io_finished(editor);
-  if (!held.empty()) {
-    if (editor_find_from_scintilla(widget) == editor)
-      deliver_held_keys(editor, held);
-    else
-      for (GdkEvent *event : held) gdk_event_free(event);
+  GtkWidget *page = GTK_WIDGET(g_object_ref(editor->scintilla));
+  if (editor->load_failed) {
+    tab_io_finished(editor);
+    deliver_held_keys(editor, page, held);
+  } else if (deliver_held_keys(editor, page, held)) {
+    tab_io_finished(editor);
   }
-  g_object_unref(widget);
+  g_object_unref(page);
 }
 
 // Keys typed into a tab while its file loads wait for the loaded text and then go

@@ -97,6 +97,8 @@ gint64 quiet_time = kProgressInterval;
 bool in_compound_operation = false;  // see tinto_begin_compound_operation
 gint64 frame_started = 0;      // when the report that began the current frame came
 
+void begin_quiet_time() { quiet_until = g_get_monotonic_time() + quiet_time; }
+
 bool progress_due_at(gint64 now, double fraction) {
   return now >= quiet_until && (fraction >= 1.0 || now >= next_progress_due);
 }
@@ -106,9 +108,7 @@ void schedule_next_progress(gint64 started) {
   next_progress_due = end + CLAMP(5 * (end - started), kProgressInterval, kProgressLongestPause);
 }
 
-bool context_frame_due(OperationContext *, double fraction) {
-  return progress_due_at(g_get_monotonic_time(), fraction);
-}
+bool context_frame_due(OperationContext *, double fraction) { return tinto_progress_due(fraction); }
 
 void context_progress(OperationContext *, GdkPixbuf *picture, double fraction) {
   const gint64 start = g_get_monotonic_time();
@@ -174,7 +174,7 @@ gint64 tinto_set_progress_quiet_time(gint64 usec) {
 }
 
 void tinto_begin_compound_operation() {
-  quiet_until = g_get_monotonic_time() + quiet_time;
+  begin_quiet_time();
   in_compound_operation = true;
 }
 
@@ -299,7 +299,7 @@ void put_string_to_appbar(const char *text) {
 }
 
 void tinto_busy_begin(const char *status) {
-  if (!in_compound_operation) quiet_until = g_get_monotonic_time() + quiet_time;
+  if (!in_compound_operation) begin_quiet_time();
   busy_state.pending = true;
   busy_state.shown = false;
   busy_state.status = status ? status : "";

@@ -8,63 +8,28 @@
 // then the number of keys, how many waited more than 10 ms and the longest wait. It
 // shows where in the first seconds after a file is opened the window stops answering,
 // and for how long: the moments a single key (title-after-key) may or may not hit.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "title_mark.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Target {
-  Display *display;
-  Window window;
-  Atom net_name;
-  Atom utf8;
-  std::string mark;
-  bool prefix;
-};
-
-bool title_marked(const Target &t) {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char *data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(t.display, t.window, t.net_name, 0, 4096, False, t.utf8, &type, &format, &items,
-                         &after, &data) == Success &&
-      data)
-    title.assign(reinterpret_cast<char *>(data), items);
-  if (data) XFree(data);
-  return t.prefix ? title.compare(0, t.mark.size(), t.mark) == 0 : title.find(t.mark) != std::string::npos;
-}
+using title_mark::Clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Milliseconds until the title's mark is (or is no longer) there; negative after 3 s.
-// Every property change of the window wakes the wait; the title is read again then.
-double wait_for_mark(const Target &t, bool wanted) {
-  const auto start = Clock::now();
-  while (seconds_since(start) < 3.0) {
-    while (XPending(t.display)) {
-      XEvent event;
-      XNextEvent(t.display, &event);
-    }
-    if (title_marked(t) == wanted) return seconds_since(start) * 1000.0;
-    pollfd fd{ConnectionNumber(t.display), POLLIN, 0};
-    poll(&fd, 1, 5);
-  }
-  return -1.0;
+double wait_for_mark(Display *display, Window window, const title_mark::Mark &mark, bool wanted) {
+  const double seconds = title_mark::wait(display, window, mark, wanted, Clock::now(), 3.0);
+  return seconds < 0 ? -1.0 : seconds * 1000.0;
 }
 
 void press(Display *display, KeyCode modifier, KeyCode key) {
@@ -94,12 +59,11 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "cannot open the display\n");
     return 2;
   }
-  Target target{display, static_cast<Window>(std::strtoul(argv[1], nullptr, 0)),
-                XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False), argv[4],
-                std::strcmp(argv[3], "--prefix") == 0};
+  const Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+  const title_mark::Mark mark{argv[4], std::strcmp(argv[3], "--prefix") == 0};
   const double duration = std::atof(argv[2]);
   const int interval_ms = argc > 5 ? std::atoi(argv[5]) : 50;
-  XSelectInput(display, target.window, PropertyChangeMask);
+  XSelectInput(display, window, PropertyChangeMask);
   const KeyCode key = XKeysymToKeycode(display, XK_k);
   const KeyCode undo = XKeysymToKeycode(display, XK_z);
   const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
@@ -111,9 +75,9 @@ int main(int argc, char **argv) {
   while (seconds_since(start) < duration) {
     std::printf("%9.3f", seconds_since(start));
     press(display, 0, key);
-    const double key_ms = wait_for_mark(target, true);
+    const double key_ms = wait_for_mark(display, window, mark, true);
     press(display, control, undo);
-    const double undo_ms = wait_for_mark(target, false);
+    const double undo_ms = wait_for_mark(display, window, mark, false);
     print_delay(key_ms);
     print_delay(undo_ms);
     std::printf("\n");
